@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace bwtest {
+
+// Points HOME and the XDG folders at a new temporary folder for as long as
+// it lives, so that nothing a test does can reach the real user's files.
+class FreshHome {
+public:
+    FreshHome();
+    ~FreshHome();
+    FreshHome(const FreshHome&) = delete;
+    FreshHome& operator=(const FreshHome&) = delete;
+
+    QString path() const { return m_dir.path(); }
+    QString configDir() const;    // XDG_CONFIG_HOME
+    QString documentsDir() const; // HOME/Documents (not created)
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldHome, m_oldConfig, m_oldData, m_oldCache, m_oldRuntime;
+};
+
+// Sets the process-wide environment that every test process runs under
+// (offscreen platform, pinned locale, a first fresh HOME). Called by the
+// test main before the QApplication exists.
+void prepareProcessEnvironment();
+
+} // namespace bwtest
