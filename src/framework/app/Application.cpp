@@ -1,0 +1,118 @@
+#include "framework/app/Application.h"
+
+#include "framework/app/Window.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QWidget>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+Application* s_instance = nullptr;
+QString& productNameStorage()
+{
+    static QString name = QStringLiteral("Untitled");
+    return name;
+}
+std::function<void(int)>& exitFunction()
+{
+    static std::function<void(int)> function;
+    return function;
+}
+} // namespace
+
+Application::Application()
+{
+    s_instance = this;
+    // Closing or hiding the last window must not end the program: the main
+    // window only hides, and the program runs on until Quit.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            Event_Activate();
+    });
+}
+
+Application::~Application()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+Application* Application::instance()
+{
+    return s_instance;
+}
+
+QString Application::productName()
+{
+    return productNameStorage();
+}
+
+void Application::setProductName(const QString& name)
+{
+    productNameStorage() = name;
+}
+
+int Application::Run(const std::function<void()>& startUp)
+{
+    startUp();
+    Application* app = instance();
+    if (!app)
+        return 1;
+    app->runOpen();
+    return QApplication::exec();
+}
+
+void Application::runOpen()
+{
+    m_startingUp = true;
+    Event_Open();
+    m_startingUp = false;
+    // The default window appears once the application has opened, unless
+    // it was hidden meanwhile.
+    if (m_defaultWindow && !m_defaultWindow->isClosed() && m_defaultWindow->Visible() &&
+        !m_defaultWindow->widget()->isVisible())
+        m_defaultWindow->Show();
+}
+
+void Application::AddMenuHandler(const QString& itemName, std::function<bool()> handler)
+{
+    m_menuHandlers[itemName] = std::move(handler);
+}
+
+bool Application::handleMenuItem(const QString& itemName)
+{
+    auto it = m_menuHandlers.find(itemName);
+    return it != m_menuHandlers.end() && it->second && it->second();
+}
+
+void Application::Quit(int exitCode)
+{
+    m_quitting = true;
+    if (m_defaultWindow && !m_defaultWindow->isClosed()) {
+        // Quitting cannot be refused: the window's answer only lets it do
+        // its own saving.
+        m_defaultWindow->Event_CancelClose(true);
+        m_defaultWindow->finishClose();
+    }
+    Event_Close();
+    std::fflush(nullptr);
+    if (exitFunction())
+        exitFunction()(exitCode);
+    // Qt's own quit would return to the caller (and does nothing at all
+    // before its event loop runs); the program relies on nothing after Quit
+    // running, so the process ends here.
+    ::_exit(exitCode);
+}
+
+bool Application::deliverAppleEvent(const AppleEvent& event)
+{
+    return Event_HandleAppleEvent(event, event.eventClass, event.eventID);
+}
+
+void Application::setExitFunctionForTesting(std::function<void(int)> function)
+{
+    exitFunction() = std::move(function);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <map>
+
+class MenuBar;
+class Window;
+
+// An Apple-style event as the program sees it: a class code and an event ID.
+// On Linux the only one raised is the re-open event ("aevt", "rapp"), when
+// the program is started again while it runs.
+struct AppleEvent {
+    QString eventClass;
+    QString eventID;
+};
+
+// The application object. Exactly one exists; Run() drives the start-up:
+// the start-up routine makes the application object and the default window
+// (whose Open runs at its creation), then Event_Open runs, then the event
+// loop. Quit runs the default window's close handling and Event_Close and
+// ends the process; nothing of the operation that called it runs after it,
+// also inside a modal window before the event loop has started.
+class Application : public QObject {
+    Q_OBJECT
+public:
+    Application();
+    ~Application() override;
+
+    static Application* instance();
+
+    // Starts the program: a QApplication must exist. startUp makes the
+    // application object and the default window; Run then raises Event_Open
+    // and runs the event loop until Quit.
+    static int Run(const std::function<void()>& startUp);
+
+    MenuBar* menuBar() const { return m_menuBar; }
+    void setMenuBar(MenuBar* bar) { m_menuBar = bar; }
+
+    Window* defaultWindow() const { return m_defaultWindow; }
+    void setDefaultWindow(Window* window) { m_defaultWindow = window; }
+
+    int MajorVersion() const { return m_major; }
+    int MinorVersion() const { return m_minor; }
+    void setVersion(int major, int minor)
+    {
+        m_major = major;
+        m_minor = minor;
+    }
+
+    // Shown in place of a window title that the design left "Untitled".
+    static QString productName();
+    static void setProductName(const QString& name);
+
+    bool isStartingUp() const { return m_startingUp; }
+
+    void AddMenuHandler(const QString& itemName, std::function<bool()> handler);
+    bool handleMenuItem(const QString& itemName);
+
+    [[noreturn]] void Quit(int exitCode = 0);
+    bool isQuitting() const { return m_quitting; }
+
+    // Delivers an Apple event to Event_HandleAppleEvent.
+    bool deliverAppleEvent(const AppleEvent& event);
+
+    // Tests replace the end of the process (a death test expects the exit).
+    static void setExitFunctionForTesting(std::function<void(int)> exitFunction);
+
+protected:
+    virtual void Event_Open() {}
+    virtual void Event_Activate() {}
+    virtual void Event_Close() {}
+    virtual bool Event_HandleAppleEvent(const AppleEvent& event, const QString& eventClass,
+                                        const QString& eventID)
+    {
+        Q_UNUSED(event);
+        Q_UNUSED(eventClass);
+        Q_UNUSED(eventID);
+        return false;
+    }
+
+private:
+    void runOpen();
+    MenuBar* m_menuBar = nullptr;
+    Window* m_defaultWindow = nullptr;
+    std::map<QString, std::function<bool()>> m_menuHandlers;
+    int m_major = 1;
+    int m_minor = 0;
+    bool m_startingUp = true;
+    bool m_quitting = false;
+};

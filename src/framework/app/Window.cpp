@@ -1,0 +1,606 @@
+#include "framework/app/Window.h"
+
+#include "framework/app/Application.h"
+#include "framework/app/Control.h"
+#include "framework/app/KeyText.h"
+#include "framework/app/ModalTestHook.h"
+#include "framework/app/WindowWidget.h"
+#include "framework/menus/MenuBar.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
+#include <algorithm>
+
+// ---------------------------------------------------------------------------
+// WindowWidget
+
+WindowWidget::WindowWidget(Window* owner) : m_owner(owner) {}
+
+void WindowWidget::closeEvent(QCloseEvent* event)
+{
+    bool accept = true;
+    m_owner->handleCloseRequest(&accept);
+    // The Window does its own closing (or hides, or refuses); Qt must never
+    // close or destroy the widget behind its back.
+    event->ignore();
+}
+
+void WindowWidget::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        m_owner->handleActivation(isActiveWindow());
+    else if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        m_owner->handleMinimized();
+}
+
+void WindowWidget::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    m_owner->handleResize();
+}
+
+// ---------------------------------------------------------------------------
+// Input filter: every key and focus change of a window's widgets passes here
+// before Qt acts on it.
+
+namespace {
+
+class InputFilter : public QObject {
+public:
+    InputFilter(Window* window, Control* control) : QObject(window), m_window(window), m_control(control) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        Q_UNUSED(watched);
+        Application* app = Application::instance();
+        const bool blockStartUpInput = app && app->isStartingUp() && app->defaultWindow() == m_window;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (blockStartUpInput)
+                return true;
+            // A key that a control did not take propagates up to the window
+            // widget; the control's filter has already handled it there.
+            if (!m_control && m_window->focusedControl())
+                return false;
+            return m_window->handleKeyPress(m_control, static_cast<QKeyEvent*>(event));
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+            return blockStartUpInput;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut: {
+            if (!m_control)
+                return false;
+            const auto* focus = static_cast<QFocusEvent*>(event);
+            // Only moves of the focus between this window's controls count:
+            // not the window losing activation, not a popup menu, not a
+            // control being disabled or hidden by program.
+            if (focus->reason() == Qt::ActiveWindowFocusReason ||
+                focus->reason() == Qt::PopupFocusReason || m_window->focusEventsSuppressed())
+                return false;
+            if (event->type() == QEvent::FocusIn)
+                m_control->raiseGotFocus();
+            else
+                m_control->raiseLostFocus();
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    Window* m_window;
+    Control* m_control;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Window
+
+Window::Window() : m_widget(new WindowWidget(this)), m_content(new QWidget)
+{
+    m_widget->setCentralWidget(m_content);
+    m_widget->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_content->setFocusPolicy(Qt::NoFocus);
+    m_widget->installEventFilter(new InputFilter(this, nullptr));
+    setDesignSize(m_designWidth, m_designHeight);
+}
+
+Window::~Window()
+{
+    for (Control* control : m_controls)
+        delete control;
+    m_controls.clear();
+    delete m_widget;
+}
+
+QWidget* Window::widget() const
+{
+    return m_widget;
+}
+
+QWidget* Window::content() const
+{
+    return m_content;
+}
+
+void Window::construct()
+{
+    if (m_constructed)
+        return;
+    m_constructed = true;
+    Layout();
+    CreateControls();
+    for (Control* control : m_controls)
+        if (!control->Parent() && !qobject_cast<QToolBar*>(control->widget()))
+            recordLocks(control);
+    // The keyboard focus order follows the controls' tab indexes, which
+    // differ from their creation (stacking) order.
+    std::vector<Control*> order(m_controls.begin(), m_controls.end());
+    std::stable_sort(order.begin(), order.end(),
+                     [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
+    QWidget* previous = nullptr;
+    for (Control* control : order) {
+        QWidget* w = control->widget();
+        if (!w || w->focusPolicy() == Qt::NoFocus || qobject_cast<QToolBar*>(w))
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    AddMenuHandlers();
+    for (size_t i = 0; i < m_controls.size(); ++i)
+        m_controls[i]->raiseOpen();
+    Event_Open();
+}
+
+// --- design -----------------------------------------------------------------
+
+namespace {
+// Size of everything around the content area (menu bar, toolbar).
+QSize chromeSize(QMainWindow* widget, QWidget* content)
+{
+    widget->ensurePolished();
+    if (QLayout* layout = widget->layout())
+        layout->activate();
+    return widget->size() - content->size();
+}
+} // namespace
+
+void Window::setDesignSize(int width, int height)
+{
+    m_designWidth = width;
+    m_designHeight = height;
+    setWidth(width);
+    setHeight(height);
+}
+
+void Window::setResizeable(bool resizeable)
+{
+    if (!resizeable) {
+        m_content->setMinimumSize(m_designWidth, m_designHeight);
+        m_content->setMaximumSize(m_designWidth, m_designHeight);
+    }
+}
+
+void Window::setBoxes(bool closeBox, bool minimizeBox, bool maximizeBox)
+{
+    Qt::WindowFlags flags = m_frame == DocumentFrame ? Qt::Window : Qt::Dialog;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (closeBox)
+        flags |= Qt::WindowCloseButtonHint;
+    if (minimizeBox)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (maximizeBox)
+        flags |= Qt::WindowMaximizeButtonHint;
+    m_widget->setWindowFlags(flags);
+}
+
+void Window::setMinimumSize(int width, int height)
+{
+    m_content->setMinimumSize(width, height);
+}
+
+void Window::setMaximumSize(int width, int height)
+{
+    m_content->setMaximumSize(qMin(width, QWIDGETSIZE_MAX), qMin(height, QWIDGETSIZE_MAX));
+}
+
+void Window::setTitle(const QString& title)
+{
+    m_title = title;
+    updateTitle();
+}
+
+void Window::updateTitle()
+{
+    // Windows whose design title is never changed have no visible title on
+    // the original platform (sheets); here they show the product name.
+    if (m_title.isEmpty() || m_title == QLatin1String("Untitled"))
+        m_widget->setWindowTitle(Application::productName());
+    else
+        m_widget->setWindowTitle(m_title);
+}
+
+// --- geometry ----------------------------------------------------------------
+
+int Window::Left() const
+{
+    return m_widget->geometry().x() + m_content->x();
+}
+
+int Window::Top() const
+{
+    chromeSize(m_widget, m_content);
+    return m_widget->geometry().y() + m_content->y();
+}
+
+int Window::Width() const
+{
+    return m_content->width();
+}
+
+int Window::Height() const
+{
+    return m_content->height();
+}
+
+void Window::setLeft(int left)
+{
+    setBounds(left, Top(), Width(), Height());
+}
+
+void Window::setTop(int top)
+{
+    setBounds(Left(), top, Width(), Height());
+}
+
+void Window::setWidth(int width)
+{
+    const QSize chrome = chromeSize(m_widget, m_content);
+    m_widget->resize(width + chrome.width(), m_widget->height());
+    if (QLayout* layout = m_widget->layout())
+        layout->activate();
+    applyLocks();
+}
+
+void Window::setHeight(int height)
+{
+    const QSize chrome = chromeSize(m_widget, m_content);
+    m_widget->resize(m_widget->width(), height + chrome.height());
+    if (QLayout* layout = m_widget->layout())
+        layout->activate();
+    applyLocks();
+}
+
+void Window::setBounds(int left, int top, int width, int height)
+{
+    const QSize chrome = chromeSize(m_widget, m_content);
+    const QPoint offset = m_content->pos();
+    m_widget->setGeometry(left - offset.x(), top - offset.y(), width + chrome.width(),
+                          height + chrome.height());
+    if (QLayout* layout = m_widget->layout())
+        layout->activate();
+    applyLocks();
+    m_placed = true;
+}
+
+// --- showing -----------------------------------------------------------------
+
+bool Window::Visible() const
+{
+    return m_visible;
+}
+
+void Window::setVisible(bool visible)
+{
+    if (visible)
+        Show();
+    else
+        Hide();
+}
+
+void Window::placeForShowing()
+{
+    Application* app = Application::instance();
+    Window* main = app ? app->defaultWindow() : nullptr;
+    const bool overMain = main && main != this && main->Visible() && !main->IsMinimized();
+    QRect area;
+    if ((m_frame == SheetFrame || m_placement == PlacementParent) && overMain) {
+        area = QRect(main->Left(), main->Top(), main->Width(), main->Height());
+    } else if (m_placement != PlacementDefault || !m_placed) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            area = screen->availableGeometry();
+    }
+    if (area.isValid() && (m_placement != PlacementDefault || m_frame == SheetFrame || !m_placed))
+        setBounds(area.x() + (area.width() - Width()) / 2, area.y() + (area.height() - Height()) / 2,
+                  Width(), Height());
+}
+
+void Window::realShow()
+{
+    if (m_widget->windowState() & Qt::WindowMinimized)
+        m_widget->setWindowState(m_widget->windowState() & ~Qt::WindowMinimized);
+    const QRect geometry = m_widget->geometry();
+    m_widget->show();
+    // Showing may let the platform pick a place of its own; the place that
+    // was set before stands.
+    if (m_placed && m_widget->geometry() != geometry)
+        m_widget->setGeometry(geometry);
+    m_widget->raise();
+    m_widget->activateWindow();
+}
+
+void Window::Show()
+{
+    if (m_closed)
+        return;
+    if (!m_visible && !m_inModal && (m_frame != DocumentFrame || !m_placed))
+        placeForShowing();
+    m_visible = true;
+    updateTitle();
+    realShow();
+}
+
+void Window::Hide()
+{
+    if (!m_visible && !m_widget->isVisible())
+        return;
+    m_visible = false;
+    m_widget->hide();
+    emit showingEnded();
+}
+
+void Window::ShowModal()
+{
+    if (m_closed)
+        return;
+    m_widget->setWindowModality(Qt::ApplicationModal);
+    placeForShowing();
+    m_inModal = true;
+    m_visible = true;
+    updateTitle();
+    realShow();
+    QPointer<Window> guard(this);
+    ModalTestHook::notifyShown(this);
+    if (guard && m_visible && !m_closed) {
+        QEventLoop loop;
+        connect(this, &Window::showingEnded, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (guard) {
+        m_inModal = false;
+        m_widget->setWindowModality(Qt::NonModal);
+    }
+}
+
+void Window::Close()
+{
+    if (m_closed || m_inCloseHandling)
+        return;
+    const bool quitting = Application::instance() && Application::instance()->isQuitting();
+    m_inCloseHandling = true;
+    const bool cancel = Event_CancelClose(quitting);
+    m_inCloseHandling = false;
+    if (!cancel)
+        finishClose();
+}
+
+void Window::finishClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    for (Control* control : m_controls)
+        control->raiseClose();
+    Event_Close();
+    if (m_implicitSlot && *m_implicitSlot == this)
+        *m_implicitSlot = nullptr;
+    m_visible = false;
+    m_widget->hide();
+    emit showingEnded();
+    // Never deleted inside one of its own events: the caller may still be
+    // running a handler of this window.
+    deleteLater();
+}
+
+void Window::Minimize()
+{
+    m_widget->showMinimized();
+}
+
+bool Window::IsMinimized() const
+{
+    return m_widget->windowState() & Qt::WindowMinimized;
+}
+
+bool Window::IsActive() const
+{
+    return m_widget->isActiveWindow();
+}
+
+// --- controls ------------------------------------------------------------------
+
+void Window::addControl(Control* control, const QString& name, Control* parent)
+{
+    control->attachTo(this, name);
+    control->setParent(parent);
+    QWidget* w = control->widget();
+    if (auto* toolbar = qobject_cast<QToolBar*>(w)) {
+        const QSize content = m_content->size();
+        m_widget->addToolBar(Qt::TopToolBarArea, toolbar);
+        setWidth(content.width());
+        setHeight(content.height());
+    } else {
+        w->setParent(m_content);
+        w->raise(); // creation order is stacking order
+        w->show();
+        if (!control->Visible())
+            w->hide();
+    }
+    for (QWidget* input : control->inputWidgets())
+        input->installEventFilter(new InputFilter(this, control));
+    m_controls.push_back(control);
+}
+
+void Window::recordLocks(Control* control)
+{
+    Lock lock;
+    lock.left = control->Left();
+    lock.top = control->Top();
+    lock.right = m_designWidth - (control->Left() + control->Width());
+    lock.bottom = m_designHeight - (control->Top() + control->Height());
+    m_locks[control] = lock;
+}
+
+void Window::applyLocks()
+{
+    const int width = m_content->width();
+    const int height = m_content->height();
+    for (auto& [control, lock] : m_locks) {
+        int left = control->Left(), top = control->Top();
+        int w = control->Width(), h = control->Height();
+        if (control->LockLeft() && control->LockRight()) {
+            left = lock.left;
+            w = width - lock.left - lock.right;
+        } else if (control->LockRight()) {
+            left = width - lock.right - w;
+        }
+        if (control->LockTop() && control->LockBottom()) {
+            top = lock.top;
+            h = height - lock.top - lock.bottom;
+        } else if (control->LockBottom()) {
+            top = height - lock.bottom - h;
+        }
+        control->setBounds(left, top, w, h);
+    }
+}
+
+Control* Window::ControlAt(int index) const
+{
+    if (index < 0 || index >= ControlCount())
+        return nullptr;
+    return m_controls[size_t(index)];
+}
+
+Control* Window::controlNamed(const QString& name) const
+{
+    for (Control* control : m_controls)
+        if (control->Name() == name)
+            return control;
+    return nullptr;
+}
+
+Control* Window::focusedControl() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != m_widget)
+        return nullptr;
+    for (QWidget* w = focus; w; w = w->parentWidget())
+        for (Control* control : m_controls)
+            if (control->widget() == w || control->inputWidgets().contains(w))
+                return control;
+    return nullptr;
+}
+
+// --- menus ---------------------------------------------------------------------
+
+void Window::setMenuBar(MenuBar* bar)
+{
+    m_menuBar = bar;
+    const QSize content = m_content->size();
+    m_widget->setMenuBar(bar->createQMenuBar(this));
+    setWidth(content.width());
+    setHeight(content.height());
+}
+
+void Window::AddMenuHandler(const QString& itemName, std::function<bool()> handler)
+{
+    m_menuHandlers[itemName] = std::move(handler);
+}
+
+void Window::runEnablingPass()
+{
+    if (!m_menuBar)
+        return;
+    m_menuBar->autoEnableAll();
+    if (Control* focused = focusedControl()) {
+        focused->enableBuiltInMenuItems(m_menuBar);
+        focused->raiseEnableMenuItems();
+    }
+    Event_EnableMenuItems();
+}
+
+bool Window::dispatchMenuItem(const QString& itemName)
+{
+    if (Control* focused = focusedControl()) {
+        if (focused->handleMenuItem(itemName))
+            return true;
+        if (focused->builtInMenuAction(itemName))
+            return true;
+    }
+    auto it = m_menuHandlers.find(itemName);
+    if (it != m_menuHandlers.end() && it->second && it->second())
+        return true;
+    return Application::instance() && Application::instance()->handleMenuItem(itemName);
+}
+
+// --- events from the widget layer --------------------------------------------------
+
+bool Window::handleKeyPress(Control* control, QKeyEvent* event)
+{
+    const QString key = KeyText(event);
+    if (key.isEmpty())
+        return false;
+    QPointer<Window> guard(this);
+    // A Ctrl shortcut belongs to an enabled menu item before any control
+    // sees the key, text controls included.
+    if ((event->modifiers() & Qt::ControlModifier) && m_menuBar) {
+        runEnablingPass();
+        MenuItem* item = m_menuBar->itemForShortcut(key.at(0));
+        if (item && item->Enabled()) {
+            dispatchMenuItem(item->Name());
+            return true;
+        }
+    }
+    if (control && control->raiseKeyDown(key))
+        return true;
+    if (!guard || m_closed)
+        return false;
+    return Event_KeyDown(key);
+}
+
+void Window::handleCloseRequest(bool* accept)
+{
+    *accept = false;
+    Close();
+}
+
+void Window::handleResize()
+{
+    applyLocks();
+    Event_Resizing();
+}
+
+void Window::handleActivation(bool active)
+{
+    if (active)
+        Event_Activate();
+    else
+        Event_Deactivate();
+}
+
+void Window::handleMinimized()
+{
+    Event_Minimize();
+}

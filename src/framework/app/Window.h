@@ -1,0 +1,194 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <map>
+#include <vector>
+
+class Control;
+class MenuBar;
+class QMainWindow;
+class QWidget;
+class QEvent;
+class QKeyEvent;
+class WindowWidget;
+
+// A window of the program. Its construction runs in a fixed order: the C++
+// constructor gives the properties their initial values, then construct()
+// runs Layout (the design), CreateControls (the controls in creation order,
+// which is also their stacking order), AddMenuHandlers, each control's Open in
+// creation order, and last the window's own Open.
+//
+// Departures from Qt that the program relies on:
+// - No automatic default or cancel buttons: Return and Escape do only what
+//   the window's handlers make them do.
+// - ShowModal runs a nested event loop that ends when the window closes or
+//   is hidden; other events keep arriving meanwhile.
+// - Left, Top, Width and Height are those of the content area (below the menu
+//   bar and the toolbar), in screen coordinates.
+// - A window is never shown by being constructed.
+class Window : public QObject {
+    Q_OBJECT
+signals:
+    // The window was hidden or closed: a modal showing ends here.
+    void showingEnded();
+
+public:
+    enum Frame { DocumentFrame = 0, MovableModalFrame = 1, SheetFrame = 8 };
+    enum Placement { PlacementDefault = 0, PlacementParent = 1, PlacementMainScreen = 2 };
+
+    Window();
+    ~Window() override;
+
+    void construct();
+
+    // Makes a window of class W and runs its construction.
+    template <class W, class... Args> static W* Create(Args&&... args)
+    {
+        W* window = new W(std::forward<Args>(args)...);
+        window->construct();
+        return window;
+    }
+
+    QWidget* widget() const;
+    QWidget* content() const;
+
+    // Design.
+    void setDesignSize(int width, int height);
+    int DesignWidth() const { return m_designWidth; }
+    int DesignHeight() const { return m_designHeight; }
+    void setFrame(Frame frame) { m_frame = frame; }
+    Frame frame() const { return m_frame; }
+    void setPlacement(Placement placement) { m_placement = placement; }
+    Placement placement() const { return m_placement; }
+    void setResizeable(bool resizeable);
+    void setBoxes(bool closeBox, bool minimizeBox, bool maximizeBox);
+    void setMinimumSize(int width, int height);
+    void setMaximumSize(int width, int height);
+
+    QString Title() const { return m_title; }
+    void setTitle(const QString& title);
+
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void setLeft(int left);
+    void setTop(int top);
+    void setWidth(int width);
+    void setHeight(int height);
+    void setBounds(int left, int top, int width, int height);
+
+    bool Visible() const;
+    void setVisible(bool visible);
+    void Show();
+    void Hide();
+    void ShowModal();
+    void Close();
+    void Minimize();
+    bool IsMinimized() const;
+    bool IsActive() const;
+    bool isClosed() const { return m_closed; }
+    bool isInModal() const { return m_inModal; }
+
+    // Controls, in creation order.
+    void addControl(Control* control, const QString& name, Control* parent = nullptr);
+    int ControlCount() const { return int(m_controls.size()); }
+    Control* ControlAt(int index) const;
+    Control* controlNamed(const QString& name) const;
+    Control* focusedControl() const;
+
+    // Menus.
+    void setMenuBar(MenuBar* bar);
+    MenuBar* menuBar() const { return m_menuBar; }
+    void AddMenuHandler(const QString& itemName, std::function<bool()> handler);
+    // The enabling pass that runs before a menu opens or a shortcut is matched.
+    void runEnablingPass();
+    // A chosen item: the focused control's handler for it, the focused text
+    // control's built-in edit items, the window's handler, the application's.
+    bool dispatchMenuItem(const QString& itemName);
+
+    // Which window a new implicit instance lives in; cleared by the close.
+    void setImplicitSlot(Window** slot) { m_implicitSlot = slot; }
+
+    // Called by the widget layer.
+    bool handleKeyPress(Control* control, QKeyEvent* event);
+    void handleCloseRequest(bool* accept);
+    void handleResize();
+    void handleActivation(bool active);
+    void handleMinimized();
+    void noteProgrammaticFocusLoss(bool on) { m_suppressFocusEvents = on; }
+    bool focusEventsSuppressed() const { return m_suppressFocusEvents; }
+
+protected:
+    virtual void Layout() {}
+    virtual void CreateControls() {}
+    virtual void AddMenuHandlers() {}
+
+    virtual void Event_Open() {}
+    virtual void Event_Close() {}
+    virtual bool Event_CancelClose(bool appQuitting)
+    {
+        Q_UNUSED(appQuitting);
+        return false;
+    }
+    virtual void Event_Activate() {}
+    virtual void Event_Deactivate() {}
+    virtual void Event_Resizing() {}
+    virtual void Event_Minimize() {}
+    virtual bool Event_KeyDown(const QString& key)
+    {
+        Q_UNUSED(key);
+        return false;
+    }
+    virtual void Event_EnableMenuItems() {}
+
+private:
+    friend class Application;
+    void applyLocks();
+    void recordLocks(Control* control);
+    void placeForShowing();
+    void finishClose();
+    void updateTitle();
+    void realShow();
+
+    WindowWidget* m_widget = nullptr;
+    QWidget* m_content = nullptr;
+    std::vector<Control*> m_controls;
+    std::map<QString, std::function<bool()>> m_menuHandlers;
+    MenuBar* m_menuBar = nullptr;
+    Window** m_implicitSlot = nullptr;
+    QString m_title;
+    Frame m_frame = DocumentFrame;
+    Placement m_placement = PlacementDefault;
+    int m_designWidth = 300;
+    int m_designHeight = 200;
+    bool m_constructed = false;
+    bool m_closed = false;
+    bool m_visible = false;
+    bool m_placed = false;
+    bool m_inModal = false;
+    bool m_suppressFocusEvents = false;
+    bool m_inCloseHandling = false;
+    struct Lock {
+        int left, top, right, bottom;
+    };
+    std::map<Control*, Lock> m_locks;
+};
+
+// The implicit instance of a window class: made on first use, discarded when
+// closed, after which the next use makes a fresh one.
+template <class W> W* ImplicitInstance()
+{
+    static W* instance = nullptr;
+    if (!instance) {
+        instance = new W();
+        instance->setImplicitSlot(reinterpret_cast<Window**>(&instance));
+        W* made = instance;
+        made->construct();
+        return made;
+    }
+    return instance;
+}

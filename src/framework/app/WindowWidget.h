@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QMainWindow>
+
+class Window;
+
+// The Qt side of a Window: a top-level QMainWindow (it can carry a menu bar
+// and a toolbar) whose central widget is the content area. It only forwards
+// what happens to the Window; it has no behaviour of its own.
+class WindowWidget : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit WindowWidget(Window* owner);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Window* m_owner;
+};

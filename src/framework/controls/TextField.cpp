@@ -1,0 +1,159 @@
+#include "framework/controls/TextField.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+TextField::TextField() : Control(new QLineEdit)
+{
+    QLineEdit* edit = lineEdit();
+    edit->setFocusPolicy(Qt::StrongFocus);
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text == m_lastText)
+            return;
+        m_lastText = text;
+        Event_TextChange();
+    });
+    connect(edit, &QLineEdit::selectionChanged, this, [this] { Event_SelChange(); });
+    connect(edit, &QLineEdit::cursorPositionChanged, this, [this] { Event_SelChange(); });
+}
+
+QLineEdit* TextField::lineEdit() const
+{
+    return static_cast<QLineEdit*>(widget());
+}
+
+QString TextField::Text() const
+{
+    return lineEdit()->text();
+}
+
+void TextField::setText(const QString& text)
+{
+    if (text == lineEdit()->text())
+        return;
+    lineEdit()->setText(text);
+}
+
+bool TextField::Password() const
+{
+    return lineEdit()->echoMode() == QLineEdit::Password;
+}
+
+void TextField::setPassword(bool masked)
+{
+    lineEdit()->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+int TextField::SelStart() const
+{
+    QLineEdit* edit = lineEdit();
+    return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+}
+
+void TextField::setSelStart(int start)
+{
+    lineEdit()->setCursorPosition(start);
+}
+
+int TextField::SelLength() const
+{
+    return lineEdit()->hasSelectedText() ? int(lineEdit()->selectedText().size()) : 0;
+}
+
+void TextField::setSelLength(int length)
+{
+    const int start = SelStart();
+    lineEdit()->setSelection(start, length);
+}
+
+QString TextField::SelText() const
+{
+    return lineEdit()->selectedText();
+}
+
+void TextField::setSelText(const QString& text)
+{
+    lineEdit()->insert(text);
+}
+
+void TextField::SelectAll()
+{
+    lineEdit()->selectAll();
+}
+
+void TextField::setBold(bool bold)
+{
+    QFont font = lineEdit()->font();
+    font.setBold(bold);
+    lineEdit()->setFont(font);
+}
+
+void TextField::setBackColor(const QColor& color)
+{
+    QPalette palette = lineEdit()->palette();
+    palette.setColor(QPalette::Base, color);
+    lineEdit()->setPalette(palette);
+}
+
+void TextField::setTextColor(const QColor& color)
+{
+    QPalette palette = lineEdit()->palette();
+    palette.setColor(QPalette::Text, color);
+    lineEdit()->setPalette(palette);
+}
+
+void TextField::Event_TextChange()
+{
+    if (TextChange)
+        TextChange();
+}
+
+void TextField::Event_SelChange()
+{
+    if (SelChange)
+        SelChange();
+}
+
+bool TextField::builtInMenuAction(const QString& itemName)
+{
+    return StandardEditItems::perform(lineEdit(), itemName);
+}
+
+namespace StandardEditItems {
+
+bool perform(QWidget* textWidget, const QString& itemName)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(textWidget)) {
+        if (itemName == QLatin1String("EditCut"))
+            edit->cut();
+        else if (itemName == QLatin1String("EditCopy"))
+            edit->copy();
+        else if (itemName == QLatin1String("EditPaste"))
+            edit->paste();
+        else if (itemName == QLatin1String("EditClear"))
+            edit->del();
+        else if (itemName == QLatin1String("EditSelectAll"))
+            edit->selectAll();
+        else
+            return false;
+        return true;
+    }
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(textWidget)) {
+        if (itemName == QLatin1String("EditCut"))
+            edit->cut();
+        else if (itemName == QLatin1String("EditCopy"))
+            edit->copy();
+        else if (itemName == QLatin1String("EditPaste"))
+            edit->paste();
+        else if (itemName == QLatin1String("EditClear"))
+            edit->textCursor().removeSelectedText();
+        else if (itemName == QLatin1String("EditSelectAll"))
+            edit->selectAll();
+        else
+            return false;
+        return true;
+    }
+    return false;
+}
+
+} // namespace StandardEditItems

@@ -1,0 +1,227 @@
+#include "framework/app/Application.h"
+#include "framework/app/ModalTestHook.h"
+#include "framework/app/Window.h"
+#include "framework/controls/CheckBox.h"
+#include "framework/controls/Label.h"
+#include "framework/controls/PushButton.h"
+#include "framework/controls/TextField.h"
+#include "framework/menus/MenuBar.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList& journal()
+{
+    static QStringList entries;
+    return entries;
+}
+
+class ProbeButton : public PushButton {
+protected:
+    void Event_Open() override
+    {
+        journal() << "control Open " + Name();
+        PushButton::Event_Open();
+    }
+};
+
+class ProbeWindow : public Window {
+public:
+    ProbeWindow() { journal() << "properties"; }
+
+    PushButton* btnOk = nullptr;
+    PushButton* btnCancel = nullptr;
+    TextField* edText = nullptr;
+    Label* stMsg = nullptr;
+    CheckBox* cbBox = nullptr;
+    int cancelCloseAnswers = 0;
+    bool refuseClose = false;
+    QStringList keysSeen;
+    QString textAtKeyDown;
+
+protected:
+    void Layout() override
+    {
+        journal() << "Layout";
+        setDesignSize(300, 120);
+        setFrame(MovableModalFrame);
+        setPlacement(PlacementMainScreen);
+        setTitle("Untitled");
+    }
+    void CreateControls() override
+    {
+        journal() << "CreateControls";
+        btnOk = new ProbeButton;
+        btnOk->setBounds(200, 90, 80, 20);
+        btnOk->setCaption("OK");
+        addControl(btnOk, "btnOk");
+        btnOk->Action = [this] { journal() << "btnOk_Action"; Close(); };
+        btnCancel = new ProbeButton;
+        btnCancel->setBounds(110, 90, 80, 20);
+        btnCancel->setCaption("Cancel");
+        addControl(btnCancel, "btnCancel");
+        btnCancel->Action = [this] { Hide(); };
+        edText = new TextField;
+        edText->setBounds(10, 10, 200, 22);
+        edText->setTabIndex(0);
+        addControl(edText, "edText");
+        edText->TextChange = [] { journal() << "TextChange"; };
+        edText->KeyDown = [this](const QString& key) {
+            keysSeen << key;
+            textAtKeyDown = edText->Text();
+            return key == "x"; // takes "x" for itself
+        };
+        stMsg = new Label;
+        stMsg->setBounds(10, 40, 200, 40);
+        addControl(stMsg, "stMsg");
+        cbBox = new CheckBox;
+        cbBox->setBounds(10, 90, 80, 20);
+        addControl(cbBox, "cbBox");
+        cbBox->Action = [] { journal() << "cbBox_Action"; };
+    }
+    void AddMenuHandlers() override { journal() << "AddMenuHandlers"; }
+    void Event_Open() override { journal() << "window Open"; }
+    bool Event_CancelClose(bool) override
+    {
+        ++cancelCloseAnswers;
+        return refuseClose;
+    }
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        journal().clear();
+        Application::setProductName("Brindlewick Notes");
+    }
+};
+
+} // namespace
+
+TEST_F(WindowTest, ConstructionRunsInDesignOrder)
+{
+    auto* window = Window::Create<ProbeWindow>();
+    EXPECT_EQ(journal(), (QStringList{"properties", "Layout", "CreateControls", "AddMenuHandlers",
+                                      "control Open btnOk", "control Open btnCancel", "window Open"}));
+    EXPECT_FALSE(window->widget()->isVisible()) << "constructing must not show a window";
+    window->Close();
+}
+
+TEST_F(WindowTest, ImplicitInstanceIsDiscardedWhenClosedAndMadeAfresh)
+{
+    ProbeWindow* first = ImplicitInstance<ProbeWindow>();
+    EXPECT_EQ(first, ImplicitInstance<ProbeWindow>());
+    first->Close();
+    ProbeWindow* second = ImplicitInstance<ProbeWindow>();
+    EXPECT_NE(second, nullptr);
+    EXPECT_FALSE(second->isClosed());
+    second->Close();
+}
+
+TEST_F(WindowTest, ShowModalReturnsWhenTheWindowIsHiddenOrClosed)
+{
+    auto* window = Window::Create<ProbeWindow>();
+    ModalTestHook::expect([](Window* w) { static_cast<ProbeWindow*>(w)->btnCancel->Push(); });
+    window->ShowModal();
+    EXPECT_FALSE(window->Visible());
+    EXPECT_FALSE(window->isClosed());
+
+    ModalTestHook::expect([](Window* w) { static_cast<ProbeWindow*>(w)->btnOk->Push(); });
+    window->ShowModal();
+    EXPECT_TRUE(window->isClosed());
+    EXPECT_EQ(ModalTestHook::pendingActions(), 0);
+}
+
+TEST_F(WindowTest, UntitledDesignTitleShowsTheProductName)
+{
+    auto* window = Window::Create<ProbeWindow>();
+    EXPECT_EQ(window->widget()->windowTitle(), "Brindlewick Notes");
+    window->setTitle("Master Password");
+    EXPECT_EQ(window->widget()->windowTitle(), "Master Password");
+    window->Close();
+}
+
+TEST_F(WindowTest, ReturnAndEscapePressNoButtonOnTheirOwn)
+{
+    auto* window = Window::Create<ProbeWindow>();
+    window->Show();
+    window->btnOk->widget()->setFocus();
+    QTest::keyClick(window->btnOk->widget(), Qt::Key_Return);
+    QTest::keyClick(window->btnOk->widget(), Qt::Key_Escape);
+    QTest::keyClick(window->edText->widget(), Qt::Key_Return);
+    QTest::keyClick(window->edText->widget(), Qt::Key_Escape);
+    EXPECT_FALSE(journal().contains("btnOk_Action"));
+    EXPECT_TRUE(window->Visible());
+    EXPECT_FALSE(window->isClosed());
+    EXPECT_FALSE(static_cast<QPushButton*>(window->btnOk->widget())->autoDefault());
+    window->Close();
+}
+
+TEST_F(WindowTest, ProgrammaticChangesRaiseEventsLikeTheUsers)
+{
+    auto* window = Window::Create<ProbeWindow>();
+    journal().clear();
+    window->edText->setText("abc");
+    window->edText->setText("abc");
+    window->btnCancel->Push();
+    window->cbBox->setValue(true);
+    EXPECT_EQ(journal(), (QStringList{"TextChange", "cbBox_Action"}));
+    window->Close();
+}
+
+TEST_F(WindowTest, KeyDownComesBeforeTheKeyAndTrueConsumesIt)
+{
+    auto* window = Window::Create<ProbeWindow>();
+    window->Show();
+    window->edText->SetFocus();
+    QTest::keyClicks(window->edText->widget(), "ab");
+    EXPECT_EQ(window->textAtKeyDown, "a") << "KeyDown must see the text before the key";
+    QTest::keyClick(window->edText->widget(), Qt::Key_X);
+    EXPECT_EQ(window->edText->Text(), "ab") << "a KeyDown answering True consumes the key";
+    QTest::keyClick(window->edText->widget(), Qt::Key_Shift);
+    EXPECT_EQ(window->keysSeen, (QStringList{"a", "b", "x"})) << "modifier presses are no keys";
+    window->Close();
+}
+
+TEST_F(WindowTest, LabelsShowMarkupAsPlainText)
+{
+    auto* window = Window::Create<ProbeWindow>();
+    window->stMsg->setText("<b>not bold</b>");
+    EXPECT_EQ(static_cast<QLabel*>(window->stMsg->widget())->textFormat(), Qt::PlainText);
+    EXPECT_EQ(window->stMsg->Text(), "<b>not bold</b>");
+    window->Close();
+}
+
+TEST_F(WindowTest, CloseBoxAsksCancelCloseAndARefusalKeepsTheWindow)
+{
+    auto* window = Window::Create<ProbeWindow>();
+    window->Show();
+    window->refuseClose = true;
+    window->widget()->close();
+    EXPECT_EQ(window->cancelCloseAnswers, 1);
+    EXPECT_FALSE(window->isClosed());
+    window->refuseClose = false;
+    window->widget()->close();
+    EXPECT_TRUE(window->isClosed());
+}
+
+TEST_F(WindowTest, ModalTestHookRecordsWindowsAndTheirTexts)
+{
+    ModalTestHook::clearShownWindows();
+    auto* window = Window::Create<ProbeWindow>();
+    window->stMsg->setText("Hello");
+    ModalTestHook::expect([](Window* w) { static_cast<ProbeWindow*>(w)->btnOk->Push(); });
+    window->ShowModal();
+    ASSERT_EQ(ModalTestHook::shownWindows().size(), 1u);
+    const auto& record = ModalTestHook::shownWindows().front();
+    EXPECT_EQ(record.title, "Untitled");
+    EXPECT_EQ(record.frame, int(Window::MovableModalFrame));
+    EXPECT_TRUE(record.texts.contains("stMsg=Hello"));
+}
