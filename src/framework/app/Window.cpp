@@ -54,13 +54,17 @@ namespace {
 
 class InputFilter : public QObject {
 public:
-    InputFilter(Window* window, Control* control) : QObject(window), m_window(window), m_control(control) {}
+    InputFilter(Window* window, Control* control)
+        : QObject(window), m_window(window), m_control(control)
+    {
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         Q_UNUSED(watched);
         Application* app = Application::instance();
-        const bool blockStartUpInput = app && app->isStartingUp() && app->defaultWindow() == m_window;
+        const bool blockStartUpInput =
+            app && app->isStartingUp() && app->defaultWindow() == m_window;
         switch (event->type()) {
         case QEvent::KeyPress:
             if (blockStartUpInput)
@@ -323,8 +327,8 @@ void Window::placeForShowing()
             area = screen->availableGeometry();
     }
     if (area.isValid() && (m_placement != PlacementDefault || m_frame == SheetFrame || !m_placed))
-        setBounds(area.x() + (area.width() - Width()) / 2, area.y() + (area.height() - Height()) / 2,
-                  Width(), Height());
+        setBounds(area.x() + (area.width() - Width()) / 2,
+                  area.y() + (area.height() - Height()) / 2, Width(), Height());
 }
 
 void Window::realShow()
@@ -361,10 +365,20 @@ void Window::Hide()
     emit showingEnded();
 }
 
+namespace {
+int s_modalShowings = 0;
+}
+
+int Window::modalShowingsStarted()
+{
+    return s_modalShowings;
+}
+
 void Window::ShowModal()
 {
     if (m_closed)
         return;
+    ++s_modalShowings;
     m_widget->setWindowModality(Qt::ApplicationModal);
     placeForShowing();
     m_inModal = true;

@@ -92,6 +92,9 @@ public:
     bool IsActive() const;
     bool isClosed() const { return m_closed; }
     bool isInModal() const { return m_inModal; }
+    // How many modal showings have started in this process: a control that
+    // raised an event can tell whether its handler put a modal window up.
+    static int modalShowingsStarted();
 
     // Controls, in creation order.
     void addControl(Control* control, const QString& name, Control* parent = nullptr);

@@ -1,0 +1,589 @@
+#include "framework/controls/Listbox.h"
+
+#include "framework/app/Window.h"
+#include "framework/graphics/Graphics.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <algorithm>
+
+// A row carries an identity of its own, so that the selection can be
+// compared before and after a change even when rows moved or were replaced.
+class ListboxRow : public QTreeWidgetItem {
+public:
+    explicit ListboxRow(quint64 rowId) : QTreeWidgetItem(UserType), id(rowId)
+    {
+        setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    }
+    quint64 id;
+    PicturePtr picture;
+};
+
+class ListboxView : public QTreeWidget {
+public:
+    explicit ListboxView(Listbox* owner) : m_owner(owner) {}
+
+    void settle()
+    {
+        executeDelayedItemsLayout();
+        updateGeometries();
+    }
+    void basePress(QMouseEvent* event) { QTreeWidget::mousePressEvent(event); }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { m_owner->handlePress(event); }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (m_owner->m_pressWithheld)
+            return;
+        m_owner->beginBatch();
+        QTreeWidget::mouseMoveEvent(event);
+        m_owner->endBatch(true);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (m_owner->m_pressWithheld)
+            return;
+        m_owner->beginBatch();
+        QTreeWidget::mouseReleaseEvent(event);
+        m_owner->endBatch(true);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        QPointer<Listbox> guard(m_owner);
+        m_owner->beginBatch();
+        QTreeWidget::mouseDoubleClickEvent(event);
+        if (!guard)
+            return;
+        m_owner->endBatch(true);
+        if (guard && event->button() == Qt::LeftButton)
+            m_owner->Event_DoubleClick();
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        m_owner->beginBatch();
+        QTreeWidget::keyPressEvent(event);
+        m_owner->endBatch(true);
+    }
+
+private:
+    Listbox* m_owner;
+};
+
+class ListboxDelegate : public QStyledItemDelegate {
+public:
+    ListboxDelegate(Listbox* owner) : QStyledItemDelegate(owner), m_owner(owner) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(m_owner->m_rowHeight);
+        return size;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt(option);
+        if (m_owner->CellBackgroundPaint) {
+            painter->save();
+            painter->setClipRect(option.rect);
+            painter->translate(option.rect.topLeft());
+            Graphics g(painter, option.rect.width(), option.rect.height());
+            const bool handled = m_owner->Event_CellBackgroundPaint(g, index.row(), index.column());
+            painter->restore();
+            if (handled)
+                opt.state &= ~QStyle::State_Selected;
+        }
+        QStyledItemDelegate::paint(painter, opt, index);
+    }
+
+private:
+    Listbox* m_owner;
+};
+
+// Holds back Change until the outermost change is complete.
+class SelectionBatch {
+public:
+    explicit SelectionBatch(Listbox* list) : m_list(list) { m_list->beginBatch(); }
+    ~SelectionBatch()
+    {
+        if (m_list)
+            m_list->endBatch(false);
+    }
+    SelectionBatch(const SelectionBatch&) = delete;
+    SelectionBatch& operator=(const SelectionBatch&) = delete;
+
+private:
+    QPointer<Listbox> m_list;
+};
+
+Listbox::Listbox() : Control(new ListboxView(this))
+{
+    ListboxView* v = view();
+    v->setColumnCount(1);
+    v->setRootIsDecorated(false);
+    v->setItemsExpandable(false);
+    v->setUniformRowHeights(true);
+    v->setAllColumnsShowFocus(true);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setDragEnabled(false);
+    v->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setIconSize(QSize(16, 16));
+    v->setFocusPolicy(Qt::StrongFocus);
+    v->setItemDelegate(new ListboxDelegate(this));
+    QHeaderView* header = v->header();
+    header->setStretchLastSection(false);
+    header->setSectionsMovable(false);
+    header->setSectionsClickable(false);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    v->viewport()->installEventFilter(this);
+    connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        // Changes that no call of ours and no handled input made (Qt's own
+        // bookkeeping) still count as one change each.
+        if (m_batchDepth == 0) {
+            beginBatch();
+            endBatch(false);
+        }
+    });
+}
+
+Listbox::~Listbox() = default;
+
+ListboxView* Listbox::view() const
+{
+    return static_cast<ListboxView*>(widget());
+}
+
+QList<QWidget*> Listbox::inputWidgets() const
+{
+    return {view(), view()->viewport()};
+}
+
+ListboxRow* Listbox::rowItem(int row) const
+{
+    if (row < 0 || row >= ListCount())
+        return nullptr;
+    return static_cast<ListboxRow*>(view()->topLevelItem(row));
+}
+
+// --- columns -------------------------------------------------------------------
+
+int Listbox::ColumnCount() const
+{
+    return view()->columnCount();
+}
+
+void Listbox::setColumnCount(int count)
+{
+    view()->setColumnCount(qMax(1, count));
+    applyColumnWidths();
+}
+
+void Listbox::setColumnWidths(const QString& widths)
+{
+    m_columnWidths = widths;
+    applyColumnWidths();
+}
+
+void Listbox::applyColumnWidths()
+{
+    ListboxView* v = view();
+    const int total = v->viewport()->width();
+    const QStringList specs = m_columnWidths.split(',', Qt::SkipEmptyParts);
+    const int columns = ColumnCount();
+    std::vector<int> widths(size_t(columns), -1);
+    int used = 0;
+    int stars = 0;
+    for (int c = 0; c < columns; ++c) {
+        const QString spec = c < specs.size() ? specs[c].trimmed() : QStringLiteral("*");
+        if (spec == QLatin1String("*")) {
+            ++stars;
+            continue;
+        }
+        int width = 0;
+        if (spec.endsWith('%'))
+            width = int(total * spec.chopped(1).toDouble() / 100.0);
+        else
+            width = spec.toInt();
+        widths[size_t(c)] = qMax(0, width);
+        used += widths[size_t(c)];
+    }
+    const int rest = qMax(0, total - used);
+    for (int c = 0; c < columns; ++c) {
+        if (widths[size_t(c)] < 0)
+            widths[size_t(c)] = stars ? rest / stars : 0;
+        const int width = widths[size_t(c)];
+        v->setColumnHidden(c, width == 0);
+        if (width > 0)
+            v->setColumnWidth(c, width);
+    }
+}
+
+bool Listbox::HasHeading() const
+{
+    return !view()->isHeaderHidden();
+}
+
+void Listbox::setHasHeading(bool hasHeading)
+{
+    view()->setHeaderHidden(!hasHeading);
+}
+
+QString Listbox::Heading(int column) const
+{
+    if (column < 0 || column >= ColumnCount())
+        return {};
+    return view()->headerItem()->text(column);
+}
+
+void Listbox::setHeading(int column, const QString& text)
+{
+    if (column < 0 || column >= ColumnCount())
+        return;
+    view()->headerItem()->setText(column, text);
+}
+
+void Listbox::setDefaultRowHeight(int height)
+{
+    m_rowHeight = height;
+    view()->doItemsLayout();
+}
+
+void Listbox::setSelectionType(int type)
+{
+    m_selectionType = type;
+    view()->setSelectionMode(type == SelectionMultiple ? QAbstractItemView::ExtendedSelection
+                                                       : QAbstractItemView::SingleSelection);
+}
+
+// --- rows ------------------------------------------------------------------------
+
+void Listbox::AddRow(const QString& text)
+{
+    AddRow(QStringList{text});
+}
+
+void Listbox::AddRow(const QStringList& cells)
+{
+    auto* row = new ListboxRow(m_nextRowId++);
+    for (int c = 0; c < cells.size(); ++c)
+        row->setText(c, cells[c]);
+    SelectionBatch batch(this);
+    view()->addTopLevelItem(row);
+    m_lastIndex = ListCount() - 1;
+}
+
+int Listbox::ListCount() const
+{
+    return view()->topLevelItemCount();
+}
+
+QString Listbox::Cell(int row, int column) const
+{
+    ListboxRow* item = rowItem(row);
+    return item ? item->text(column) : QString();
+}
+
+void Listbox::setCell(int row, int column, const QString& text)
+{
+    if (ListboxRow* item = rowItem(row))
+        if (column >= 0 && column < ColumnCount())
+            item->setText(column, text);
+}
+
+PicturePtr Listbox::RowPicture(int row) const
+{
+    ListboxRow* item = rowItem(row);
+    return item ? item->picture : nullptr;
+}
+
+void Listbox::setRowPicture(int row, PicturePtr picture)
+{
+    ListboxRow* item = rowItem(row);
+    if (!item)
+        return;
+    item->picture = picture;
+    item->setIcon(0, picture ? QIcon(QPixmap::fromImage(picture->composed())) : QIcon());
+}
+
+void Listbox::RemoveRow(int row)
+{
+    ListboxRow* item = rowItem(row);
+    if (!item)
+        return;
+    SelectionBatch batch(this);
+    delete view()->takeTopLevelItem(row);
+    if (m_lastIndex == row)
+        m_lastIndex = -1;
+    else if (m_lastIndex > row)
+        --m_lastIndex;
+}
+
+void Listbox::DeleteAllRows()
+{
+    SelectionBatch batch(this);
+    view()->clear();
+    m_lastIndex = -1;
+}
+
+// --- selection ---------------------------------------------------------------------
+
+QSet<quint64> Listbox::selectedIds() const
+{
+    QSet<quint64> ids;
+    for (int row = 0; row < ListCount(); ++row)
+        if (rowItem(row)->isSelected())
+            ids.insert(rowItem(row)->id);
+    return ids;
+}
+
+int Listbox::ListIndex() const
+{
+    for (int row = 0; row < ListCount(); ++row)
+        if (rowItem(row)->isSelected())
+            return row;
+    return -1;
+}
+
+void Listbox::setListIndex(int row)
+{
+    SelectionBatch batch(this);
+    ListboxView* v = view();
+    if (row < 0) {
+        v->clearSelection();
+        return;
+    }
+    ListboxRow* item = rowItem(row);
+    if (!item)
+        return;
+    v->selectionModel()->setCurrentIndex(
+        v->indexFromItem(item), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool Listbox::Selected(int row) const
+{
+    ListboxRow* item = rowItem(row);
+    return item && item->isSelected();
+}
+
+void Listbox::setSelected(int row, bool selected)
+{
+    ListboxRow* item = rowItem(row);
+    if (!item)
+        return;
+    SelectionBatch batch(this);
+    ListboxView* v = view();
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::Rows;
+    if (!selected)
+        flags |= QItemSelectionModel::Deselect;
+    else if (m_selectionType == SelectionSingle)
+        flags |= QItemSelectionModel::ClearAndSelect;
+    else
+        flags |= QItemSelectionModel::Select;
+    v->selectionModel()->select(v->indexFromItem(item), flags);
+}
+
+int Listbox::SelCount() const
+{
+    return int(selectedIds().size());
+}
+
+void Listbox::beginBatch()
+{
+    ++m_batchDepth;
+}
+
+void Listbox::endBatch(bool byUser)
+{
+    if (byUser)
+        m_batchByUser = true;
+    if (--m_batchDepth > 0)
+        return;
+    const bool user = m_batchByUser;
+    m_batchByUser = false;
+    QSet<quint64> now = selectedIds();
+    if (user && m_requiresSelection && now.isEmpty() && !m_notifiedSelection.isEmpty()) {
+        // The user cannot empty the selection: the rows selected before come
+        // back (those that still exist).
+        ++m_batchDepth;
+        ListboxView* v = view();
+        for (int row = 0; row < ListCount(); ++row)
+            if (m_notifiedSelection.contains(rowItem(row)->id))
+                v->selectionModel()->select(v->indexFromItem(rowItem(row)),
+                                            QItemSelectionModel::Select |
+                                                QItemSelectionModel::Rows);
+        --m_batchDepth;
+        now = selectedIds();
+    }
+    if (now == m_notifiedSelection)
+        return;
+    m_notifiedSelection = now;
+    Event_Change();
+}
+
+// --- clicks ---------------------------------------------------------------------------
+
+void Listbox::handlePress(QMouseEvent* event)
+{
+    QPointer<Listbox> guard(this);
+    ListboxView* v = view();
+    const QPoint at = event->position().toPoint(); // viewport coordinates
+    const QPoint local = v->viewport()->mapTo(v, at);
+    // Until Qt has seen a press, the moves and the release that follow it are
+    // not Qt's either.
+    m_pressWithheld = true;
+    if (Event_MouseDown(local.x(), local.y()) || !guard)
+        return;
+    QTreeWidgetItem* item = v->itemAt(at);
+    if (item && event->button() == Qt::LeftButton) {
+        const int row = v->indexOfTopLevelItem(item);
+        const int column = v->columnAt(at.x());
+        const QRect rect = v->visualItemRect(item);
+        const int x = at.x() - v->columnViewportPosition(column);
+        const int y = at.y() - rect.top();
+        const quint64 id = static_cast<ListboxRow*>(item)->id;
+        const int modalsBefore = Window::modalShowingsStarted();
+        const bool taken = Event_CellClick(row, column, x, y);
+        if (!guard || taken)
+            return;
+        if (Window::modalShowingsStarted() != modalsBefore) {
+            // The press is stale: its release went to the modal window.
+            // Handing it to Qt now would leave the list in a drag with no
+            // button down, so the click's selection is made here instead.
+            applyClickSelection(id, event->modifiers());
+            return;
+        }
+    }
+    m_pressWithheld = false;
+    beginBatch();
+    v->basePress(event);
+    if (guard)
+        endBatch(true);
+}
+
+void Listbox::applyClickSelection(quint64 rowId, Qt::KeyboardModifiers modifiers)
+{
+    int row = -1;
+    for (int r = 0; r < ListCount(); ++r)
+        if (rowItem(r)->id == rowId)
+            row = r;
+    if (row < 0)
+        return;
+    ListboxView* v = view();
+    QItemSelectionModel* model = v->selectionModel();
+    const QModelIndex index = v->indexFromItem(rowItem(row));
+    beginBatch();
+    if (m_selectionType == SelectionMultiple && (modifiers & Qt::ControlModifier)) {
+        model->select(index, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+        model->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    } else if (m_selectionType == SelectionMultiple && (modifiers & Qt::ShiftModifier) &&
+               model->currentIndex().isValid()) {
+        const int anchor = model->currentIndex().row();
+        QItemSelection range(v->indexFromItem(rowItem(qMin(anchor, row))),
+                             v->indexFromItem(rowItem(qMax(anchor, row))));
+        model->select(range, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        model->setCurrentIndex(index,
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    endBatch(true);
+}
+
+// --- scrolling and sorting ---------------------------------------------------------------
+
+int Listbox::ScrollPosition() const
+{
+    view()->settle();
+    return view()->verticalScrollBar()->value();
+}
+
+void Listbox::setScrollPosition(int row)
+{
+    view()->settle();
+    view()->verticalScrollBar()->setValue(row);
+}
+
+void Listbox::Sort()
+{
+    const int column = m_sortedColumn;
+    if (column < 0 || column >= ColumnCount() || ListCount() < 2)
+        return;
+    SelectionBatch batch(this);
+    ListboxView* v = view();
+    const QSet<quint64> selected = selectedIds();
+    const QModelIndex currentIndex = v->selectionModel()->currentIndex();
+    const quint64 current =
+        currentIndex.isValid() ? static_cast<ListboxRow*>(v->itemFromIndex(currentIndex))->id : 0;
+    const int scroll = v->verticalScrollBar()->value();
+
+    QList<QTreeWidgetItem*> rows;
+    for (int r = ListCount() - 1; r >= 0; --r)
+        rows.prepend(v->takeTopLevelItem(r));
+    std::stable_sort(rows.begin(), rows.end(), [column](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        return a->text(column).compare(b->text(column), Qt::CaseInsensitive) < 0;
+    });
+    v->addTopLevelItems(rows);
+
+    QItemSelection selection;
+    for (int r = 0; r < ListCount(); ++r) {
+        ListboxRow* item = rowItem(r);
+        if (item->id == current)
+            v->selectionModel()->setCurrentIndex(v->indexFromItem(item),
+                                                 QItemSelectionModel::NoUpdate);
+        if (selected.contains(item->id)) {
+            const QModelIndex index = v->indexFromItem(item);
+            selection.select(index, index);
+        }
+    }
+    v->selectionModel()->select(selection,
+                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    v->settle();
+    v->verticalScrollBar()->setValue(scroll);
+}
+
+bool Listbox::eventFilter(QObject* watched, QEvent* event)
+{
+    // Percentages follow the list's width, scroll bar or not.
+    if (watched == view()->viewport() && event->type() == QEvent::Resize)
+        applyColumnWidths();
+    return false;
+}
+
+// --- events ---------------------------------------------------------------------------------
+
+void Listbox::Event_Change()
+{
+    if (Change)
+        Change();
+}
+
+bool Listbox::Event_CellClick(int row, int column, int x, int y)
+{
+    return CellClick ? CellClick(row, column, x, y) : false;
+}
+
+void Listbox::Event_DoubleClick()
+{
+    if (DoubleClick)
+        DoubleClick();
+}
+
+bool Listbox::Event_MouseDown(int x, int y)
+{
+    return MouseDown ? MouseDown(x, y) : false;
+}
+
+bool Listbox::Event_CellBackgroundPaint(Graphics& g, int row, int column)
+{
+    return CellBackgroundPaint ? CellBackgroundPaint(g, row, column) : false;
+}

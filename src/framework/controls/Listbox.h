@@ -1,0 +1,135 @@
+#pragma once
+
+#include "framework/app/Control.h"
+#include "framework/graphics/Picture.h"
+
+#include <QSet>
+#include <QStringList>
+
+class Graphics;
+class ListboxView;
+class ListboxRow;
+class QTreeWidgetItem;
+
+// A list of rows with one or more columns, some of which may be hidden (a
+// record ID kept beside the visible text).
+//
+// Departures from Qt that callers rely on:
+// - Rows are never sorted behind the caller's back: AddRow appends, and the
+//   rows are ordered only when Sort is called (case-insensitive, stable, on
+//   SortedColumn). A row number given back by LastIndex stays valid until
+//   the caller sorts or removes rows.
+// - Change is raised once for every call (or user action) that changes the
+//   set of selected rows, after the change is complete: emptying a list that
+//   had a selection raises it with the list already empty; a sort that keeps
+//   the same rows selected raises nothing.
+// - CellClick comes before the click moves the selection. When its handler
+//   ran a modal window, the click's selection is applied afterwards as the
+//   click would have made it.
+// - KeyDown answering True keeps the key from Qt's type-ahead search.
+class Listbox : public Control {
+    Q_OBJECT
+public:
+    Listbox();
+    ~Listbox() override;
+
+    // Columns.
+    int ColumnCount() const;
+    void setColumnCount(int count);
+    // Comma-separated widths: "100%" (of the list's width), "40" (pixels) or
+    // "*" (what is left). Columns without a width, or with width 0, are
+    // hidden.
+    QString ColumnWidths() const { return m_columnWidths; }
+    void setColumnWidths(const QString& widths);
+    bool HasHeading() const;
+    void setHasHeading(bool hasHeading);
+    QString Heading(int column) const;
+    void setHeading(int column, const QString& text);
+    int DefaultRowHeight() const { return m_rowHeight; }
+    void setDefaultRowHeight(int height);
+    void setTextFont(const QString& font) { applyTextFont(font); }
+    void setTextSize(double size) { applyTextSize(size); }
+
+    // 0: one row at a time; 1: several rows (Shift and Ctrl clicks).
+    enum SelectionTypes { SelectionSingle = 0, SelectionMultiple = 1 };
+    int SelectionType() const { return m_selectionType; }
+    void setSelectionType(int type);
+    // Once a row is selected, the user cannot leave the list with none.
+    bool RequiresSelection() const { return m_requiresSelection; }
+    void setRequiresSelection(bool required) { m_requiresSelection = required; }
+
+    // Rows.
+    void AddRow(const QString& text);
+    void AddRow(const QStringList& cells);
+    int ListCount() const;
+    // The row that the last AddRow added; -1 when none.
+    int LastIndex() const { return m_lastIndex; }
+    QString Cell(int row, int column) const;
+    void setCell(int row, int column, const QString& text);
+    QString List(int row) const { return Cell(row, 0); }
+    PicturePtr RowPicture(int row) const;
+    void setRowPicture(int row, PicturePtr picture);
+    void RemoveRow(int row);
+    void DeleteAllRows();
+
+    // Selection. ListIndex is the first selected row, -1 for none; setting
+    // it selects that row alone (-1 selects none).
+    int ListIndex() const;
+    void setListIndex(int row);
+    bool Selected(int row) const;
+    void setSelected(int row, bool selected);
+    int SelCount() const;
+
+    // The first row shown at the top.
+    int ScrollPosition() const;
+    void setScrollPosition(int row);
+
+    int SortedColumn() const { return m_sortedColumn; }
+    void setSortedColumn(int column) { m_sortedColumn = column; }
+    void Sort();
+
+    // Owner events.
+    std::function<void()> Change;
+    std::function<bool(int row, int column, int x, int y)> CellClick;
+    std::function<void()> DoubleClick;
+    std::function<bool(int x, int y)> MouseDown;
+    // Called before a cell is painted; the graphics cover the cell. Answer
+    // True when the handler painted the selection highlight itself too.
+    std::function<bool(Graphics& g, int row, int column)> CellBackgroundPaint;
+
+    QList<QWidget*> inputWidgets() const override;
+
+protected:
+    virtual void Event_Change();
+    virtual bool Event_CellClick(int row, int column, int x, int y);
+    virtual void Event_DoubleClick();
+    virtual bool Event_MouseDown(int x, int y);
+    virtual bool Event_CellBackgroundPaint(Graphics& g, int row, int column);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class ListboxView;
+    friend class ListboxDelegate;
+    friend class SelectionBatch;
+
+    ListboxView* view() const;
+    ListboxRow* rowItem(int row) const;
+    QSet<quint64> selectedIds() const;
+    void beginBatch();
+    void endBatch(bool byUser);
+    void applyColumnWidths();
+    void handlePress(class QMouseEvent* event);
+    void applyClickSelection(quint64 rowId, Qt::KeyboardModifiers modifiers);
+
+    QString m_columnWidths;
+    int m_rowHeight = 20;
+    int m_selectionType = SelectionSingle;
+    bool m_requiresSelection = false;
+    int m_lastIndex = -1;
+    int m_sortedColumn = 0;
+    quint64 m_nextRowId = 1;
+    int m_batchDepth = 0;
+    bool m_batchByUser = false;
+    bool m_pressWithheld = false;
+    QSet<quint64> m_notifiedSelection;
+};

@@ -1,0 +1,353 @@
+#include "framework/controls/Listbox.h"
+#include "framework/app/ModalTestHook.h"
+#include "framework/app/Window.h"
+#include "framework/controls/PushButton.h"
+#include "framework/graphics/Graphics.h"
+
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ListWindow : public Window {
+public:
+    Listbox* list = nullptr;
+    int changes = 0;
+    // ListIndex and ListCount as the Change handler saw them.
+    std::vector<std::pair<int, int>> seenAtChange;
+
+protected:
+    void Layout() override { setDesignSize(300, 300); }
+    void CreateControls() override
+    {
+        list = new Listbox;
+        list->setBounds(10, 10, 200, 230);
+        list->setColumnCount(2);
+        list->setColumnWidths("100%");
+        list->setSelectionType(Listbox::SelectionMultiple);
+        addControl(list, "list");
+        list->Change = [this] {
+            ++changes;
+            seenAtChange.emplace_back(list->ListIndex(), list->ListCount());
+        };
+    }
+};
+
+// A modal prompt such as a click handler may put up.
+class PromptWindow : public Window {
+protected:
+    void Layout() override
+    {
+        setDesignSize(200, 100);
+        setFrame(MovableModalFrame);
+    }
+};
+
+class ListboxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = Window::Create<ListWindow>();
+        window->Show();
+        list = window->list;
+    }
+    void TearDown() override { window->Close(); }
+
+    void fill(const QStringList& names)
+    {
+        for (int i = 0; i < names.size(); ++i) {
+            list->AddRow(names[i]);
+            list->setCell(list->LastIndex(), 1, QString::number(i + 1));
+        }
+        window->changes = 0;
+        window->seenAtChange.clear();
+    }
+    QTreeWidget* tree() const { return static_cast<QTreeWidget*>(list->widget()); }
+    void click(int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        const QRect rect = tree()->visualItemRect(tree()->topLevelItem(row));
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, modifiers, rect.center());
+    }
+    QStringList column(int c) const
+    {
+        QStringList texts;
+        for (int r = 0; r < list->ListCount(); ++r)
+            texts << list->Cell(r, c);
+        return texts;
+    }
+
+    ListWindow* window = nullptr;
+    Listbox* list = nullptr;
+};
+
+} // namespace
+
+TEST_F(ListboxTest, AddRowNeverSortsSoLastIndexNamesTheAddedRow)
+{
+    list->setSortedColumn(0);
+    list->AddRow("pears");
+    list->setCell(list->LastIndex(), 1, "1");
+    list->AddRow("apples");
+    list->setCell(list->LastIndex(), 1, "2");
+    EXPECT_EQ(column(0), (QStringList{"pears", "apples"}));
+    EXPECT_EQ(column(1), (QStringList{"1", "2"}));
+    list->Sort();
+    EXPECT_EQ(column(0), (QStringList{"apples", "pears"}));
+    EXPECT_EQ(column(1), (QStringList{"2", "1"})) << "the ID travels with its row";
+}
+
+TEST_F(ListboxTest, SortIsCaseInsensitiveAndKeepsTheOrderOfEqualRows)
+{
+    fill({"beta", "Alpha", "gamma", "alpha", "Beta", "ALPHA"});
+    list->setSortedColumn(0);
+    list->Sort();
+    EXPECT_EQ(column(0), (QStringList{"Alpha", "alpha", "ALPHA", "beta", "Beta", "gamma"}));
+    EXPECT_EQ(column(1), (QStringList{"2", "4", "6", "1", "5", "3"}));
+}
+
+TEST_F(ListboxTest, SortKeepsTheSelectedRowsAndRaisesNoChange)
+{
+    fill({"c", "b", "a"});
+    list->setSelected(0, true); // "c"
+    list->setSelected(1, true); // "b"
+    window->changes = 0;
+    list->Sort();
+    EXPECT_EQ(window->changes, 0);
+    EXPECT_EQ(column(0), (QStringList{"a", "b", "c"}));
+    EXPECT_FALSE(list->Selected(0));
+    EXPECT_TRUE(list->Selected(1));
+    EXPECT_TRUE(list->Selected(2));
+    EXPECT_EQ(list->ListIndex(), 1);
+}
+
+namespace {
+struct ChangeCase {
+    const char* name;
+    int selectedBefore; // -1: none
+    std::function<void(Listbox*)> action;
+    int expectedChanges;
+    int listIndexAtChange;
+    int listCountAtChange;
+};
+} // namespace
+
+TEST_F(ListboxTest, ChangeIsRaisedOncePerCallThatChangesTheSelection)
+{
+    const std::vector<ChangeCase> cases = {
+        {"select a row", -1, [](Listbox* l) { l->setListIndex(2); }, 1, 2, 4},
+        {"select the selected row again", 2, [](Listbox* l) { l->setListIndex(2); }, 0, 0, 0},
+        {"select none", 2, [](Listbox* l) { l->setListIndex(-1); }, 1, -1, 4},
+        {"select none when none is selected", -1, [](Listbox* l) { l->setListIndex(-1); }, 0, 0, 0},
+        {"add a second selected row", 2, [](Listbox* l) { l->setSelected(0, true); }, 1, 0, 4},
+        {"deselect the selected row", 2, [](Listbox* l) { l->setSelected(2, false); }, 1, -1, 4},
+        {"empty the list with a selection", 2, [](Listbox* l) { l->DeleteAllRows(); }, 1, -1, 0},
+        {"empty the list without a selection", -1, [](Listbox* l) { l->DeleteAllRows(); }, 0, 0, 0},
+        {"remove the selected row", 2, [](Listbox* l) { l->RemoveRow(2); }, 1, -1, 3},
+        {"remove another row", 2, [](Listbox* l) { l->RemoveRow(0); }, 0, 0, 0},
+        {"add a row", 2, [](Listbox* l) { l->AddRow("e"); }, 0, 0, 0},
+        {"change a cell", 2, [](Listbox* l) { l->setCell(2, 0, "z"); }, 0, 0, 0},
+        {"select a row past the end", -1, [](Listbox* l) { l->setListIndex(9); }, 0, 0, 0},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->DeleteAllRows();
+        fill({"a", "b", "c", "d"});
+        if (c.selectedBefore >= 0)
+            list->setListIndex(c.selectedBefore);
+        window->changes = 0;
+        window->seenAtChange.clear();
+        c.action(list);
+        ASSERT_EQ(window->changes, c.expectedChanges);
+        if (c.expectedChanges == 1) {
+            EXPECT_EQ(window->seenAtChange[0].first, c.listIndexAtChange);
+            EXPECT_EQ(window->seenAtChange[0].second, c.listCountAtChange);
+        }
+    }
+}
+
+TEST_F(ListboxTest, ClicksSelectAndRaiseOneChangeEach)
+{
+    fill({"a", "b", "c", "d", "e"});
+    click(1);
+    EXPECT_EQ(window->changes, 1);
+    EXPECT_EQ(list->ListIndex(), 1);
+    click(3, Qt::ShiftModifier);
+    EXPECT_EQ(window->changes, 2);
+    EXPECT_EQ(list->SelCount(), 3);
+    click(0, Qt::ControlModifier);
+    EXPECT_EQ(window->changes, 3);
+    EXPECT_EQ(list->SelCount(), 4);
+    EXPECT_EQ(list->ListIndex(), 0) << "ListIndex is the first selected row";
+    click(2, Qt::ControlModifier);
+    EXPECT_FALSE(list->Selected(2));
+    click(4);
+    EXPECT_EQ(list->SelCount(), 1);
+    EXPECT_TRUE(list->Selected(4));
+    EXPECT_EQ(window->changes, 5);
+}
+
+TEST_F(ListboxTest, CellClickArrivesBeforeTheSelectionMoves)
+{
+    fill({"a", "b", "c"});
+    list->setListIndex(0);
+    std::vector<int> seen; // row, column, ListIndex at the click
+    list->CellClick = [&](int row, int col, int x, int y) {
+        seen = {row, col, list->ListIndex()};
+        EXPECT_GE(x, 0);
+        EXPECT_GE(y, 0);
+        return false;
+    };
+    click(2);
+    EXPECT_EQ(seen, (std::vector<int>{2, 0, 0}));
+    EXPECT_EQ(list->ListIndex(), 2);
+}
+
+TEST_F(ListboxTest, CellClickAnsweringTrueKeepsTheSelection)
+{
+    fill({"a", "b", "c"});
+    list->setListIndex(0);
+    list->CellClick = [](int, int, int, int) { return true; };
+    click(2);
+    EXPECT_EQ(list->ListIndex(), 0);
+}
+
+TEST_F(ListboxTest, ClickWhoseHandlerRanAModalWindowStillSelectsTheClickedRow)
+{
+    fill({"a", "b", "c", "d"});
+    list->setListIndex(0);
+    window->changes = 0;
+    list->CellClick = [](int, int, int, int) {
+        ModalTestHook::expect([](Window* prompt) { prompt->Hide(); });
+        Window::Create<PromptWindow>()->ShowModal();
+        return false;
+    };
+    const QRect rect = tree()->visualItemRect(tree()->topLevelItem(2));
+    QTest::mousePress(tree()->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(list->ListIndex(), 2);
+    EXPECT_EQ(list->SelCount(), 1);
+    EXPECT_EQ(window->changes, 1);
+    // The press was not handed on to Qt: dragging on from it over other rows
+    // selects nothing more.
+    const QRect below = tree()->visualItemRect(tree()->topLevelItem(3));
+    QTest::mouseMove(tree()->viewport(), below.center());
+    QTest::mouseRelease(tree()->viewport(), Qt::LeftButton, {}, below.center());
+    EXPECT_EQ(list->SelCount(), 1);
+    EXPECT_EQ(list->ListIndex(), 2);
+
+    // Ctrl clicks behind a modal window toggle their rows.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    click(2, Qt::ControlModifier);
+    EXPECT_FALSE(list->Selected(2));
+    EXPECT_EQ(list->ListIndex(), -1);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    click(0, Qt::ControlModifier);
+    click(1, Qt::ControlModifier);
+    EXPECT_TRUE(list->Selected(0));
+    EXPECT_TRUE(list->Selected(1));
+    EXPECT_EQ(window->changes, 4);
+}
+
+TEST_F(ListboxTest, KeyDownAnsweringTrueSuppressesTypeAheadSearch)
+{
+    fill({"apple", "banana", "cherry"});
+    list->setListIndex(0);
+    list->SetFocus();
+    bool take = true;
+    QStringList keys;
+    list->KeyDown = [&](const QString& key) {
+        keys << key;
+        return take;
+    };
+    QTest::keyClick(list->widget(), Qt::Key_C);
+    EXPECT_EQ(list->ListIndex(), 0);
+    QTest::keyClick(list->widget(), Qt::Key_Down);
+    EXPECT_EQ(list->ListIndex(), 0) << "arrow keys are taken too";
+    EXPECT_EQ(keys, (QStringList{"c", QString(QChar(31))}));
+    take = false;
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClick(list->widget(), Qt::Key_C);
+    EXPECT_EQ(list->ListIndex(), 2) << "a key the handler passes on reaches Qt's search";
+}
+
+TEST_F(ListboxTest, RequiresSelectionKeepsTheUserFromEmptyingTheSelection)
+{
+    fill({"a", "b", "c"});
+    list->setRequiresSelection(true);
+    click(1);
+    window->changes = 0;
+    click(1, Qt::ControlModifier);
+    EXPECT_TRUE(list->Selected(1));
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
+                      QPoint(20, tree()->viewport()->height() - 5));
+    EXPECT_TRUE(list->Selected(1));
+    EXPECT_EQ(window->changes, 0);
+    list->setListIndex(-1);
+    EXPECT_EQ(list->ListIndex(), -1) << "the program may still select nothing";
+
+    list->setRequiresSelection(false);
+    click(0);
+    click(0, Qt::ControlModifier);
+    EXPECT_EQ(list->ListIndex(), -1);
+}
+
+TEST_F(ListboxTest, HiddenColumnStaysInvisibleAtEveryWidth)
+{
+    fill({"a"});
+    for (int width : {120, 200, 480}) {
+        list->setWidth(width);
+        QApplication::processEvents();
+        EXPECT_TRUE(tree()->isColumnHidden(1)) << width;
+        EXPECT_EQ(tree()->columnWidth(0), tree()->viewport()->width()) << width;
+    }
+    EXPECT_EQ(list->Cell(0, 1), "1") << "hidden cells keep their text";
+}
+
+TEST_F(ListboxTest, CellBackgroundPaintRunsBeforeTheDefaultPainting)
+{
+    fill({"", "", ""});
+    list->setListIndex(1);
+    std::set<int> rowsPainted;
+    list->CellBackgroundPaint = [&](Graphics& g, int row, int column) {
+        rowsPainted.insert(row);
+        EXPECT_EQ(column, 0);
+        g.setForeColor(QColor(255, 0, 0));
+        g.FillRect(0, 0, g.Width(), g.Height());
+        return false;
+    };
+    const QImage image = tree()->viewport()->grab().toImage();
+    EXPECT_EQ(rowsPainted, (std::set<int>{0, 1, 2}));
+    const QPoint plain = tree()->visualItemRect(tree()->topLevelItem(0)).center();
+    const QPoint selected = tree()->visualItemRect(tree()->topLevelItem(1)).center();
+    const qreal dpr = image.devicePixelRatio();
+    EXPECT_EQ(image.pixelColor(plain * dpr), QColor(255, 0, 0));
+    EXPECT_NE(image.pixelColor(selected * dpr), QColor(255, 0, 0))
+        << "the selection highlight is painted over the background";
+}
+
+TEST_F(ListboxTest, RowsHeadingsPicturesAndScrolling)
+{
+    QStringList names;
+    for (int i = 0; i < 100; ++i)
+        names << QString("row %1").arg(i, 3, 10, QChar('0'));
+    fill(names);
+    list->setHeading(0, "Notes");
+    EXPECT_EQ(list->Heading(0), "Notes");
+    EXPECT_EQ(list->ListCount(), 100);
+    EXPECT_EQ(list->LastIndex(), 99);
+
+    auto picture = std::make_shared<Picture>(16, 16);
+    list->setRowPicture(5, picture);
+    EXPECT_EQ(list->RowPicture(5), picture);
+    EXPECT_FALSE(tree()->topLevelItem(5)->icon(0).isNull());
+
+    list->setScrollPosition(30);
+    EXPECT_EQ(list->ScrollPosition(), 30);
+
+    list->RemoveRow(0);
+    EXPECT_EQ(list->ListCount(), 99);
+    EXPECT_EQ(list->LastIndex(), 98) << "the last added row moved up by one";
+    EXPECT_EQ(list->Cell(0, 0), "row 001");
+    list->DeleteAllRows();
+    EXPECT_EQ(list->LastIndex(), -1);
+}
