@@ -12,6 +12,9 @@ class WindowWidget : public QMainWindow {
 public:
     explicit WindowWidget(Window* owner);
 
+    // No built-in context menu (Qt's offers to hide the toolbar).
+    QMenu* createPopupMenu() override { return nullptr; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -1,12 +1,13 @@
 #include "framework/controls/TextField.h"
 
+#include "framework/controls/LineEditWidget.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-TextField::TextField() : Control(new QLineEdit)
+TextField::TextField() : Control(new LineEditWidget)
 {
     QLineEdit* edit = lineEdit();
-    edit->setFocusPolicy(Qt::StrongFocus);
     connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text == m_lastText)
             return;

@@ -8,6 +8,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "support/QtPrinters.h"
+
 namespace {
 
 class ListWindow : public Window {

@@ -1,0 +1,340 @@
+#include "framework/controls/TextArea.h"
+
+#include "framework/controls/LineEditWidget.h"
+#include "framework/controls/TextField.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace {
+
+class PlainTextWidget : public QPlainTextEdit {
+public:
+    PlainTextWidget()
+    {
+        setUndoRedoEnabled(false);
+        setTabChangesFocus(true);
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    int firstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
+};
+
+QWidget* makeWidget(bool multiline)
+{
+    if (multiline)
+        return new PlainTextWidget;
+    return new LineEditWidget;
+}
+
+} // namespace
+
+TextArea::TextArea(bool multiline) : Control(makeWidget(multiline)), m_multiline(multiline)
+{
+    if (QPlainTextEdit* edit = plainEdit()) {
+        connect(edit, &QPlainTextEdit::textChanged, this, [this] { textMayHaveChanged(); });
+        connect(edit, &QPlainTextEdit::cursorPositionChanged, this,
+                [this] { selectionMayHaveChanged(); });
+        connect(edit, &QPlainTextEdit::selectionChanged, this,
+                [this] { selectionMayHaveChanged(); });
+        edit->viewport()->installEventFilter(this);
+    } else {
+        QLineEdit* line = lineEdit();
+        connect(line, &QLineEdit::textChanged, this, [this] { textMayHaveChanged(); });
+        connect(line, &QLineEdit::cursorPositionChanged, this,
+                [this] { selectionMayHaveChanged(); });
+        connect(line, &QLineEdit::selectionChanged, this, [this] { selectionMayHaveChanged(); });
+        line->installEventFilter(this);
+    }
+}
+
+QPlainTextEdit* TextArea::plainEdit() const
+{
+    return m_multiline ? static_cast<QPlainTextEdit*>(widget()) : nullptr;
+}
+
+QLineEdit* TextArea::lineEdit() const
+{
+    return m_multiline ? nullptr : static_cast<QLineEdit*>(widget());
+}
+
+QList<QWidget*> TextArea::inputWidgets() const
+{
+    if (QPlainTextEdit* edit = plainEdit())
+        return {edit, edit->viewport()};
+    return {widget()};
+}
+
+// --- text ------------------------------------------------------------------------
+
+QString TextArea::Text() const
+{
+    if (QPlainTextEdit* edit = plainEdit()) {
+        // toPlainText would turn non-breaking spaces into plain ones; the raw
+        // text keeps every character and marks lines with separators.
+        QString text = edit->document()->toRawText();
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        return text;
+    }
+    return lineEdit()->text();
+}
+
+void TextArea::setText(const QString& text)
+{
+    if (text == Text())
+        return;
+    if (QPlainTextEdit* edit = plainEdit())
+        edit->setPlainText(text);
+    else
+        lineEdit()->setText(text);
+}
+
+void TextArea::textMayHaveChanged()
+{
+    const QString text = Text();
+    if (text == m_lastText)
+        return;
+    m_lastText = text;
+    Event_TextChange();
+}
+
+void TextArea::selectionMayHaveChanged()
+{
+    const int start = SelStart();
+    const int length = SelLength();
+    if (start == m_lastSelStart && length == m_lastSelLength)
+        return;
+    m_lastSelStart = start;
+    m_lastSelLength = length;
+    Event_SelChange();
+}
+
+// --- selection -------------------------------------------------------------------
+
+int TextArea::SelStart() const
+{
+    if (QPlainTextEdit* edit = plainEdit())
+        return edit->textCursor().selectionStart();
+    QLineEdit* line = lineEdit();
+    return line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+}
+
+void TextArea::setSelStart(int start)
+{
+    start = qBound(0, start, int(Text().size()));
+    if (QPlainTextEdit* edit = plainEdit()) {
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(start);
+        edit->setTextCursor(cursor);
+    } else {
+        lineEdit()->setCursorPosition(start);
+    }
+}
+
+int TextArea::SelLength() const
+{
+    if (QPlainTextEdit* edit = plainEdit()) {
+        const QTextCursor cursor = edit->textCursor();
+        return cursor.selectionEnd() - cursor.selectionStart();
+    }
+    return lineEdit()->hasSelectedText() ? int(lineEdit()->selectedText().size()) : 0;
+}
+
+void TextArea::setSelLength(int length)
+{
+    const int start = SelStart();
+    const int end = qBound(start, start + length, int(Text().size()));
+    if (QPlainTextEdit* edit = plainEdit()) {
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        edit->setTextCursor(cursor);
+    } else {
+        lineEdit()->setSelection(start, end - start);
+    }
+}
+
+QString TextArea::SelText() const
+{
+    return Text().mid(SelStart(), SelLength());
+}
+
+void TextArea::setSelText(const QString& text)
+{
+    if (QPlainTextEdit* edit = plainEdit()) {
+        QTextCursor cursor = edit->textCursor();
+        cursor.insertText(text);
+        edit->setTextCursor(cursor);
+    } else {
+        lineEdit()->insert(text);
+    }
+}
+
+void TextArea::SelectAll()
+{
+    if (QPlainTextEdit* edit = plainEdit())
+        edit->selectAll();
+    else
+        lineEdit()->selectAll();
+}
+
+int TextArea::LineNumAtCharPos(int position) const
+{
+    const QString text = Text();
+    position = qBound(0, position, int(text.size()));
+    return int(QStringView(text).left(position).count(QLatin1Char('\n')));
+}
+
+int TextArea::CharPosAtLineNum(int line) const
+{
+    const QString text = Text();
+    int position = 0;
+    for (int l = 0; l < line; ++l) {
+        const qsizetype next = text.indexOf(QLatin1Char('\n'), position);
+        if (next < 0)
+            return int(text.size());
+        position = int(next) + 1;
+    }
+    return position;
+}
+
+int TextArea::ScrollPosition() const
+{
+    if (QPlainTextEdit* edit = plainEdit())
+        return static_cast<PlainTextWidget*>(edit)->firstVisibleLine();
+    return 0;
+}
+
+void TextArea::setScrollPosition(int line)
+{
+    QPlainTextEdit* edit = plainEdit();
+    if (!edit)
+        return;
+    const QTextBlock block = edit->document()->findBlockByNumber(qMax(0, line));
+    if (!block.isValid())
+        return;
+    // The scroll bar counts the lines the wrapping shows.
+    edit->verticalScrollBar()->setValue(block.firstLineNumber());
+}
+
+// --- looks -------------------------------------------------------------------------
+
+void TextArea::setTextFont(const QString& font)
+{
+    m_textFont = font;
+    applyFont();
+}
+
+void TextArea::setTextSize(double size)
+{
+    m_textSize = size;
+    applyFont();
+}
+
+bool TextArea::Bold() const
+{
+    return m_bold;
+}
+
+void TextArea::setBold(bool bold)
+{
+    m_bold = bold;
+    applyFont();
+}
+
+void TextArea::applyFont()
+{
+    QFont font = QApplication::font();
+    if (!m_textFont.isEmpty() && m_textFont != QLatin1String("System"))
+        font.setFamily(m_textFont);
+    if (m_textSize > 0)
+        font.setPointSizeF(m_textSize);
+    font.setBold(m_bold);
+    widget()->setFont(font);
+}
+
+QColor TextArea::TextColor() const
+{
+    return widget()->palette().color(QPalette::Text);
+}
+
+void TextArea::setTextColor(const QColor& color)
+{
+    QPalette palette = widget()->palette();
+    palette.setColor(QPalette::Text, color);
+    widget()->setPalette(palette);
+}
+
+QColor TextArea::BackColor() const
+{
+    return widget()->palette().color(QPalette::Base);
+}
+
+void TextArea::setBackColor(const QColor& color)
+{
+    QPalette palette = widget()->palette();
+    palette.setColor(QPalette::Base, color);
+    widget()->setPalette(palette);
+}
+
+void TextArea::setAcceptTabs(bool accept)
+{
+    if (QPlainTextEdit* edit = plainEdit())
+        edit->setTabChangesFocus(!accept);
+}
+
+void TextArea::Copy()
+{
+    if (QPlainTextEdit* edit = plainEdit())
+        edit->copy();
+    else
+        lineEdit()->copy();
+}
+
+void TextArea::Paste()
+{
+    if (QPlainTextEdit* edit = plainEdit())
+        edit->paste();
+    else
+        lineEdit()->paste();
+}
+
+bool TextArea::builtInMenuAction(const QString& itemName)
+{
+    return StandardEditItems::perform(widget(), itemName);
+}
+
+// --- events --------------------------------------------------------------------------
+
+bool TextArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* w = static_cast<QWidget*>(watched);
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint local = w->mapTo(widget(), mouse->position().toPoint());
+        return Event_MouseDown(local.x(), local.y());
+    }
+    return false;
+}
+
+void TextArea::Event_TextChange()
+{
+    if (TextChange)
+        TextChange();
+}
+
+void TextArea::Event_SelChange()
+{
+    if (SelChange)
+        SelChange();
+}
+
+bool TextArea::Event_MouseDown(int x, int y)
+{
+    return MouseDown ? MouseDown(x, y) : false;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "framework/app/Control.h"
+
+#include <QColor>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+// A text area: several lines of plain text, or one line (Return then adds
+// no line). TextChange is raised once for each real change of the text, by
+// the user or by program; SelChange for every move of the caret or change of
+// the selection.
+//
+// Departures from Qt that callers rely on:
+// - Text gives back exactly the characters the area holds (non-breaking
+//   spaces stay), with "\n" between lines.
+// - Qt's own undo is off: Ctrl+Z is the program's menu command.
+// - Colours go through the palette, so applying them changes no text.
+// - The font name "System" is the default font; TextSize 0 is the default
+//   size and a control at the default size reads back 0. Sizes are points.
+// - Lines are the text's own lines, whatever the wrapping shows.
+class TextArea : public Control {
+    Q_OBJECT
+public:
+    explicit TextArea(bool multiline = true);
+
+    bool Multiline() const { return m_multiline; }
+
+    QString Text() const;
+    void setText(const QString& text);
+
+    int SelStart() const;
+    void setSelStart(int start);
+    int SelLength() const;
+    void setSelLength(int length);
+    QString SelText() const;
+    void setSelText(const QString& text);
+    void SelectAll();
+
+    // Logical line of a character position, and the position where a line
+    // starts (both from 0).
+    int LineNumAtCharPos(int position) const;
+    int CharPosAtLineNum(int line) const;
+
+    // The first line shown at the top.
+    int ScrollPosition() const;
+    void setScrollPosition(int line);
+
+    QString TextFont() const { return m_textFont; }
+    void setTextFont(const QString& font);
+    double TextSize() const { return m_textSize; }
+    void setTextSize(double size);
+    bool Bold() const;
+    void setBold(bool bold);
+    QColor TextColor() const;
+    void setTextColor(const QColor& color);
+    QColor BackColor() const;
+    void setBackColor(const QColor& color);
+    // Whether Tab is typed into the text (multi-line only) or moves on.
+    void setAcceptTabs(bool accept);
+
+    void Copy();
+    void Paste();
+
+    std::function<void()> TextChange;
+    std::function<void()> SelChange;
+    std::function<bool(int x, int y)> MouseDown;
+
+    bool builtInMenuAction(const QString& itemName) override;
+    QList<QWidget*> inputWidgets() const override;
+    QString snapshotText() const override { return Text(); }
+
+protected:
+    virtual void Event_TextChange();
+    virtual void Event_SelChange();
+    virtual bool Event_MouseDown(int x, int y);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QPlainTextEdit* plainEdit() const;
+    QLineEdit* lineEdit() const;
+
+private:
+    void textMayHaveChanged();
+    void selectionMayHaveChanged();
+    void applyFont();
+
+    bool m_multiline;
+    QString m_lastText;
+    int m_lastSelStart = 0;
+    int m_lastSelLength = 0;
+    QString m_textFont = QStringLiteral("System");
+    double m_textSize = 0;
+    bool m_bold = false;
+};

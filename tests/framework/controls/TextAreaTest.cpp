@@ -1,0 +1,327 @@
+#include "framework/controls/TextArea.h"
+#include "framework/app/Window.h"
+#include "framework/controls/TextField.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "support/QtPrinters.h"
+
+namespace {
+
+class AreaWindow : public Window {
+public:
+    TextArea* edNote = nullptr;
+    TextArea* edLine = nullptr;
+    TextField* edField = nullptr;
+    QStringList events;
+
+protected:
+    void Layout() override { setDesignSize(400, 300); }
+    void CreateControls() override
+    {
+        edNote = new TextArea;
+        edNote->setBounds(10, 40, 300, 200);
+        edNote->setTabIndex(1);
+        addControl(edNote, "edNote");
+        edLine = new TextArea(false);
+        edLine->setBounds(10, 10, 300, 22);
+        edLine->setTabIndex(0);
+        addControl(edLine, "edLine");
+        edField = new TextField;
+        edField->setBounds(10, 250, 300, 22);
+        edField->setTabIndex(2);
+        addControl(edField, "edField");
+        for (TextArea* area : {edNote, edLine}) {
+            const QString name = area->Name();
+            area->TextChange = [this, name] { events << name + " TextChange"; };
+            area->SelChange = [this, name] { events << name + " SelChange"; };
+            area->GotFocus = [this, name] { events << name + " GotFocus"; };
+            area->LostFocus = [this, name] { events << name + " LostFocus"; };
+        }
+    }
+};
+
+class TextAreaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = Window::Create<AreaWindow>();
+        window->Show();
+        QApplication::setActiveWindow(window->widget());
+    }
+    void TearDown() override { window->Close(); }
+    QStringList take()
+    {
+        QStringList seen = window->events;
+        window->events.clear();
+        return seen;
+    }
+    QStringList takeOnly(const QString& suffix)
+    {
+        QStringList seen;
+        for (const QString& e : take())
+            if (e.endsWith(suffix))
+                seen << e;
+        return seen;
+    }
+
+    AreaWindow* window = nullptr;
+};
+
+} // namespace
+
+TEST_F(TextAreaTest, TextComesBackWithEveryCharacter)
+{
+    const QString nbsp(QChar(0x00A0));
+    const std::vector<std::pair<const char*, QString>> cases = {
+        {"non-breaking space", "a" + nbsp + "b" + nbsp},
+        {"lines", "line 1\nline 2\n"},
+        {"empty lines first", "\n\nx"},
+        {"tab", "a\tb"},
+        {"empty", ""},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        window->edNote->setText(text);
+        EXPECT_EQ(window->edNote->Text(), text);
+        if (!text.contains('\n')) {
+            window->edLine->setText(text);
+            EXPECT_EQ(window->edLine->Text(), text);
+        }
+    }
+    window->edNote->setText("x");
+    window->edNote->SetFocus();
+    window->edNote->setSelStart(1);
+    QTest::keyClicks(window->edNote->widget(), QString(nbsp + "y"));
+    EXPECT_EQ(window->edNote->Text(), "x" + nbsp + "y") << "typed non-breaking spaces stay";
+}
+
+TEST_F(TextAreaTest, TextChangeOnlyOnRealChange)
+{
+    TextArea* area = window->edNote;
+    area->setText("abc");
+    EXPECT_EQ(takeOnly("TextChange"), QStringList{"edNote TextChange"});
+    area->setText("abc");
+    area->setTextColor(Qt::red);
+    area->setBackColor(Qt::yellow);
+    area->setTextFont("Courier");
+    area->setTextSize(20);
+    area->setBold(true);
+    area->SelectAll();
+    area->setSelStart(1);
+    EXPECT_EQ(takeOnly("TextChange"), QStringList{}) << "looks and selection change no text";
+    area->SetFocus();
+    QTest::keyClick(area->widget(), Qt::Key_D);
+    EXPECT_EQ(takeOnly("TextChange"), QStringList{"edNote TextChange"});
+    area->setText("");
+    EXPECT_EQ(takeOnly("TextChange"), QStringList{"edNote TextChange"});
+}
+
+TEST_F(TextAreaTest, SelChangeOnEveryCaretMove)
+{
+    TextArea* area = window->edNote;
+    area->setText("hello");
+    area->setSelStart(0);
+    area->SetFocus();
+    take();
+    area->setSelStart(2);
+    EXPECT_EQ(takeOnly("SelChange"), QStringList{"edNote SelChange"});
+    QTest::keyClick(area->widget(), Qt::Key_Right);
+    EXPECT_EQ(takeOnly("SelChange"), QStringList{"edNote SelChange"});
+    QTest::keyClick(area->widget(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(takeOnly("SelChange"), QStringList{"edNote SelChange"});
+    EXPECT_EQ(area->SelStart(), 3);
+    EXPECT_EQ(area->SelLength(), 1);
+    EXPECT_EQ(area->SelText(), "l");
+}
+
+TEST_F(TextAreaTest, SelectionReadsAndReplaces)
+{
+    for (TextArea* area : {window->edNote, window->edLine}) {
+        SCOPED_TRACE(area->Name().toStdString());
+        area->setText("one two three");
+        area->setSelStart(4);
+        area->setSelLength(3);
+        EXPECT_EQ(area->SelText(), "two");
+        area->setSelText("2");
+        EXPECT_EQ(area->Text(), "one 2 three");
+        area->setSelStart(100);
+        EXPECT_EQ(area->SelStart(), 11) << "past the end is the end";
+        area->SelectAll();
+        EXPECT_EQ(area->SelLength(), 11);
+    }
+}
+
+TEST_F(TextAreaTest, LinesAreTheTextsOwnLines)
+{
+    TextArea* area = window->edNote;
+    area->setText("ab\ncd\n\nef");
+    const std::vector<std::pair<int, int>> lineAt = {{0, 0}, {2, 0}, {3, 1}, {5, 1},
+                                                     {6, 2}, {7, 3}, {9, 3}, {99, 3}};
+    for (auto [position, line] : lineAt)
+        EXPECT_EQ(area->LineNumAtCharPos(position), line) << "position " << position;
+    const std::vector<std::pair<int, int>> startOf = {{0, 0}, {1, 3}, {2, 6}, {3, 7}, {4, 9}};
+    for (auto [line, position] : startOf)
+        EXPECT_EQ(area->CharPosAtLineNum(line), position) << "line " << line;
+
+    area->setText(QString(500, 'w') + "\nlast");
+    QApplication::processEvents();
+    EXPECT_EQ(area->LineNumAtCharPos(499), 0) << "wrapping makes no lines";
+    EXPECT_EQ(area->LineNumAtCharPos(502), 1);
+}
+
+TEST_F(TextAreaTest, ScrollPositionIsTheFirstLineShown)
+{
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QString("line %1").arg(i);
+    window->edNote->setText(lines.join('\n'));
+    QApplication::processEvents();
+    window->edNote->setScrollPosition(120);
+    EXPECT_EQ(window->edNote->ScrollPosition(), 120);
+    window->edNote->setScrollPosition(0);
+    EXPECT_EQ(window->edNote->ScrollPosition(), 0);
+}
+
+TEST_F(TextAreaTest, SystemFontAndSizeZeroAreTheDefaults)
+{
+    TextArea* area = window->edNote;
+    EXPECT_EQ(area->TextFont(), "System");
+    EXPECT_EQ(area->TextSize(), 0.0) << "a control at the default size reads back 0";
+    EXPECT_EQ(area->widget()->font().family(), QApplication::font().family());
+    area->setTextSize(18);
+    EXPECT_EQ(area->widget()->font().pointSizeF(), 18.0) << "sizes are points";
+    area->setTextSize(0);
+    EXPECT_EQ(area->widget()->font().pointSizeF(), QApplication::font().pointSizeF());
+    area->setTextFont("Courier");
+    EXPECT_EQ(area->TextFont(), "Courier");
+    area->setTextFont("System");
+    EXPECT_EQ(area->widget()->font().family(), QApplication::font().family());
+}
+
+TEST_F(TextAreaTest, ColoursGoThroughThePalette)
+{
+    TextArea* area = window->edNote;
+    area->setText("abc");
+    auto* edit = static_cast<QPlainTextEdit*>(area->widget());
+    const auto formatsBefore = edit->document()->allFormats().size();
+    area->setTextColor(QColor("#112233"));
+    area->setBackColor(QColor("#445566"));
+    EXPECT_EQ(area->TextColor(), QColor("#112233"));
+    EXPECT_EQ(area->BackColor(), QColor("#445566"));
+    EXPECT_EQ(edit->palette().color(QPalette::Text), QColor("#112233"));
+    EXPECT_EQ(edit->document()->allFormats().size(), formatsBefore);
+}
+
+TEST_F(TextAreaTest, QtsOwnUndoIsOff)
+{
+    const std::vector<std::pair<const char*, QWidget*>> widgets = {
+        {"text area", window->edNote->widget()},
+        {"one-line text area", window->edLine->widget()},
+        {"text field", window->edField->widget()}};
+    for (const auto& [name, w] : widgets) {
+        SCOPED_TRACE(name);
+        w->setFocus();
+        QTest::keyClicks(w, "abc");
+        QTest::keyClick(w, Qt::Key_Backspace);
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(w->property(qobject_cast<QLineEdit*>(w) ? "text" : "plainText").toString(), "ab");
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(w->property(qobject_cast<QLineEdit*>(w) ? "text" : "plainText").toString(), "ab");
+    }
+}
+
+TEST_F(TextAreaTest, ReturnAddsNoLineToAOneLineArea)
+{
+    window->edLine->SetFocus();
+    QTest::keyClicks(window->edLine->widget(), "ab");
+    QTest::keyClick(window->edLine->widget(), Qt::Key_Return);
+    QTest::keyClicks(window->edLine->widget(), "c");
+    EXPECT_EQ(window->edLine->Text(), "abc");
+}
+
+TEST_F(TextAreaTest, FocusEventsMeanMovesBetweenTheWindowsControls)
+{
+    TextArea* note = window->edNote;
+    TextArea* line = window->edLine;
+    line->SetFocus();
+    take();
+    note->SetFocus();
+    EXPECT_EQ(takeOnly("Focus"), (QStringList{"edLine LostFocus", "edNote GotFocus"}));
+
+    note->setEnabled(false);
+    EXPECT_EQ(takeOnly("Focus"), QStringList{}) << "disabling moves no focus the owner hears of";
+    note->setEnabled(true);
+    note->SetFocus();
+    take();
+    note->setVisible(false);
+    EXPECT_EQ(takeOnly("Focus"), QStringList{}) << "hiding neither";
+    note->setVisible(true);
+    note->SetFocus();
+    take();
+
+    QMenu menu;
+    menu.addAction("item");
+    menu.popup(QPoint(0, 0));
+    QApplication::processEvents();
+    menu.close();
+    QApplication::processEvents();
+    EXPECT_EQ(takeOnly("Focus"), QStringList{}) << "a popup menu takes no focus";
+
+    auto* other = Window::Create<AreaWindow>();
+    other->Show();
+    QApplication::setActiveWindow(other->widget());
+    QApplication::processEvents();
+    QApplication::setActiveWindow(window->widget());
+    QApplication::processEvents();
+    EXPECT_EQ(takeOnly("Focus"), QStringList{}) << "nor does another window";
+    other->Close();
+
+    QTest::mouseClick(line->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(takeOnly("Focus"), (QStringList{"edNote LostFocus", "edLine GotFocus"}));
+}
+
+TEST_F(TextAreaTest, NoBuiltInContextMenu)
+{
+    bool popupSeen = false;
+    for (QWidget* target : {static_cast<QPlainTextEdit*>(window->edNote->widget())->viewport(),
+                            window->edLine->widget()}) {
+        // Should a menu open, its own event loop would hold the test: close
+        // it from a timer and record it.
+        QTimer::singleShot(50, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                popupSeen = true;
+                popup->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                target->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(target, &event);
+        QTest::qWait(100);
+    }
+    EXPECT_FALSE(popupSeen);
+}
+
+TEST_F(TextAreaTest, MouseDownAnsweringTrueTakesTheClick)
+{
+    TextArea* area = window->edNote;
+    area->setText("hello world");
+    area->setSelStart(0);
+    QPoint seen;
+    area->MouseDown = [&](int x, int y) {
+        seen = QPoint(x, y);
+        return true;
+    };
+    auto* viewport = static_cast<QPlainTextEdit*>(area->widget())->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(60, 8));
+    EXPECT_EQ(seen, viewport->mapTo(area->widget(), QPoint(60, 8)));
+    EXPECT_EQ(area->SelStart(), 0) << "the click did not move the caret";
+}
