@@ -17,3 +17,10 @@ inline void PrintTo(const QStringList& list, std::ostream* out)
         *out << (i ? ", \"" : "\"") << list[i].toStdString() << '"';
     *out << '}';
 }
+
+#include <QRect>
+
+inline void PrintTo(const QRect& r, std::ostream* out)
+{
+    *out << "QRect(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ')';
+}

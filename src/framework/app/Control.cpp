@@ -45,26 +45,36 @@ int Control::Height() const
 
 void Control::setLeft(int left)
 {
+    if (m_placedByWindow)
+        return;
     m_widget->move(left, m_widget->y());
 }
 
 void Control::setTop(int top)
 {
+    if (m_placedByWindow)
+        return;
     m_widget->move(m_widget->x(), top);
 }
 
 void Control::setWidth(int width)
 {
+    if (m_placedByWindow)
+        return;
     m_widget->resize(qMax(0, width), m_widget->height());
 }
 
 void Control::setHeight(int height)
 {
+    if (m_placedByWindow)
+        return;
     m_widget->resize(m_widget->width(), qMax(0, height));
 }
 
 void Control::setBounds(int left, int top, int width, int height)
 {
+    if (m_placedByWindow)
+        return;
     m_widget->setGeometry(left, top, qMax(0, width), qMax(0, height));
 }
 

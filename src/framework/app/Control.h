@@ -119,6 +119,9 @@ protected:
     // means the default font.
     void applyTextFont(const QString& fontName);
     void applyTextSize(double size);
+    // For controls that the window lays out itself (a toolbar): the bounds
+    // setters leave them where they are.
+    void setPlacedByWindow(bool placed) { m_placedByWindow = placed; }
 
 private:
     friend class Window;
@@ -128,6 +131,7 @@ private:
     QString m_name;
     bool m_visible = true;
     bool m_enabled = true;
+    bool m_placedByWindow = false;
     int m_tabIndex = 0;
     bool m_lockLeft = true, m_lockTop = true, m_lockRight = false, m_lockBottom = false;
     std::map<QString, std::function<bool()>> m_menuHandlers;

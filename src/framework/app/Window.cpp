@@ -171,12 +171,22 @@ void Window::construct()
 // --- design -----------------------------------------------------------------
 
 namespace {
+// Lays the window out for its present size. Qt postpones the layout of a
+// hidden window until it is shown; the content geometry is read and set
+// before that (the saved position is applied to a hidden window).
+void settleLayout(QMainWindow* widget)
+{
+    widget->ensurePolished();
+    if (QLayout* layout = widget->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+}
+
 // Size of everything around the content area (menu bar, toolbar).
 QSize chromeSize(QMainWindow* widget, QWidget* content)
 {
-    widget->ensurePolished();
-    if (QLayout* layout = widget->layout())
-        layout->activate();
+    settleLayout(widget);
     return widget->size() - content->size();
 }
 } // namespace
@@ -273,8 +283,7 @@ void Window::setWidth(int width)
 {
     const QSize chrome = chromeSize(m_widget, m_content);
     m_widget->resize(width + chrome.width(), m_widget->height());
-    if (QLayout* layout = m_widget->layout())
-        layout->activate();
+    settleLayout(m_widget);
     applyLocks();
 }
 
@@ -282,8 +291,7 @@ void Window::setHeight(int height)
 {
     const QSize chrome = chromeSize(m_widget, m_content);
     m_widget->resize(m_widget->width(), height + chrome.height());
-    if (QLayout* layout = m_widget->layout())
-        layout->activate();
+    settleLayout(m_widget);
     applyLocks();
 }
 
@@ -293,8 +301,7 @@ void Window::setBounds(int left, int top, int width, int height)
     const QPoint offset = m_content->pos();
     m_widget->setGeometry(left - offset.x(), top - offset.y(), width + chrome.width(),
                           height + chrome.height());
-    if (QLayout* layout = m_widget->layout())
-        layout->activate();
+    settleLayout(m_widget);
     applyLocks();
     m_placed = true;
 }
@@ -571,15 +578,41 @@ bool Window::dispatchMenuItem(const QString& itemName)
 
 // --- events from the widget layer --------------------------------------------------
 
+namespace {
+int s_keyDepth = 0;
+Qt::KeyboardModifiers s_keyModifiers;
+} // namespace
+
+bool Window::isHandlingKey()
+{
+    return s_keyDepth > 0;
+}
+
+Qt::KeyboardModifiers Window::handledKeyModifiers()
+{
+    return s_keyModifiers;
+}
+
 bool Window::handleKeyPress(Control* control, QKeyEvent* event)
 {
     const QString key = KeyText(event);
     if (key.isEmpty())
         return false;
+    const Qt::KeyboardModifiers outerModifiers = s_keyModifiers;
+    s_keyModifiers = event->modifiers();
+    ++s_keyDepth;
+    const bool taken = dispatchKey(control, key, event->modifiers());
+    --s_keyDepth;
+    s_keyModifiers = outerModifiers;
+    return taken;
+}
+
+bool Window::dispatchKey(Control* control, const QString& key, Qt::KeyboardModifiers modifiers)
+{
     QPointer<Window> guard(this);
     // A Ctrl shortcut belongs to an enabled menu item before any control
     // sees the key, text controls included.
-    if ((event->modifiers() & Qt::ControlModifier) && m_menuBar) {
+    if ((modifiers & Qt::ControlModifier) && m_menuBar) {
         runEnablingPass();
         MenuItem* item = m_menuBar->itemForShortcut(key.at(0));
         if (item && item->Enabled()) {

@@ -95,6 +95,9 @@ public:
     // How many modal showings have started in this process: a control that
     // raised an event can tell whether its handler put a modal window up.
     static int modalShowingsStarted();
+    // The modifiers of the key event being handled, for Keyboard.
+    static bool isHandlingKey();
+    static Qt::KeyboardModifiers handledKeyModifiers();
 
     // Controls, in creation order.
     void addControl(Control* control, const QString& name, Control* parent = nullptr);
@@ -150,6 +153,7 @@ protected:
 
 private:
     friend class Application;
+    bool dispatchKey(Control* control, const QString& key, Qt::KeyboardModifiers modifiers);
     void applyLocks();
     void recordLocks(Control* control);
     void placeForShowing();
