@@ -92,12 +92,13 @@ public:
     {
         QStyleOptionViewItem opt(option);
         if (m_owner->CellBackgroundPaint) {
-            painter->save();
-            painter->setClipRect(option.rect);
-            painter->translate(option.rect.topLeft());
-            Graphics g(painter, option.rect.width(), option.rect.height());
+            // The handler draws on a picture of the cell, laid down before
+            // the default painting.
+            QImage cell(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+            cell.fill(Qt::transparent);
+            Graphics g(&cell);
             const bool handled = m_owner->Event_CellBackgroundPaint(g, index.row(), index.column());
-            painter->restore();
+            painter->drawImage(option.rect.topLeft(), cell);
             if (handled)
                 opt.state &= ~QStyle::State_Selected;
         }
