@@ -6,7 +6,8 @@
 class RecordSet;
 
 // One column of a record set's current row. Reading it reads the row;
-// setting it (after RecordSet::Edit) keeps the new value for Update.
+// setting it (after RecordSet::Edit) keeps the new value for Update. A field
+// is a handle for immediate use: it must not outlive its record set.
 class DatabaseField {
 public:
     DatabaseField() = default;

@@ -414,10 +414,17 @@ bool SQLDatabase::ChangeKey(const QString& newKey)
     return exportWithKey(newKey);
 }
 
+// The file the connection has open, even if DatabaseFile was pointed
+// elsewhere since.
+QString SQLDatabase::connectedPath() const
+{
+    return QFile::decodeName(sqlite3_db_filename(m_connection->handle(), "main"));
+}
+
 bool SQLDatabase::rekeyInPlace(const QString& newKey)
 {
     sqlite3* db = m_connection->handle();
-    const QString path = m_file.AbsolutePath();
+    const QString path = connectedPath();
 
     // sqlite3_rekey answers OK even when it could not rewrite the file (say,
     // another connection holds a lock), and leaves this connection writing
@@ -446,7 +453,7 @@ bool SQLDatabase::rekeyInPlace(const QString& newKey)
 bool SQLDatabase::exportWithKey(const QString& newKey)
 {
     sqlite3* db = m_connection->handle();
-    const QString path = m_file.AbsolutePath();
+    const QString path = connectedPath();
     const QFileInfo info(path);
     const QByteArray key = newKey.toUtf8();
 

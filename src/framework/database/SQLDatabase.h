@@ -72,7 +72,8 @@ public:
     // changes it, or removes it (an empty key). With both keys non-empty the
     // file is rekeyed in place; otherwise it is exported into a new file
     // beside it, which replaces the old one by rename once it is complete.
-    // Either way the connection is reopened with the new key. On failure the
+    // Either way the connection is reopened with the new key, and record sets
+    // of the old connection are closed. On failure the
     // old file, key and connection stay as they were and Error is set;
     // EncryptionKey changes only on success. Refused while a transaction is
     // open.
@@ -94,6 +95,7 @@ private:
     bool notConnected();
     bool beginIfNeeded();
     bool connectTo(const QString& path, const QString& key);
+    QString connectedPath() const;
     bool rekeyInPlace(const QString& newKey);
     bool exportWithKey(const QString& newKey);
     void closeRecordSets();

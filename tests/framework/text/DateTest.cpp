@@ -36,7 +36,8 @@ TEST(Date, LongFormsFollowTheLocaleWithSecondsAndNoTimeZone)
 {
     const Date date(local(2011, 6, 5, 21, 5, 3));
     EXPECT_EQ(date.LongDate(), "Sunday, June 5, 2011");
-    EXPECT_EQ(date.LongTime(), "9:05:03 PM");
+    // Newer locale data puts a narrow no-break space before "PM".
+    EXPECT_EQ(date.LongTime().replace(QChar(0x202F), u' '), "9:05:03 PM");
 
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
