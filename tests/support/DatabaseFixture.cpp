@@ -3,7 +3,6 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QFile>
-#include <sys/stat.h>
 
 namespace bwtest {
 
@@ -67,14 +66,6 @@ int openRaw(const QString& path, const QByteArray& key, int kdfIterations, int p
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return rc & 0xff;
-}
-
-int fileMode(const QString& path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return -1;
-    return int(info.st_mode & 07777);
 }
 
 } // namespace bwtest

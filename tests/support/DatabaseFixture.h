@@ -2,6 +2,7 @@
 
 #include "framework/database/SQLDatabase.h"
 #include "framework/files/FolderItem.h"
+#include "support/FileMode.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,8 +22,5 @@ qint64 addNote(SQLDatabase& db, qint64 categoryId, const QString& description, c
 // exactly these cipher settings (0 leaves the library's default), and reads
 // its schema. Answers SQLite's result code (0 when it opens).
 int openRaw(const QString& path, const QByteArray& key, int kdfIterations, int pageSize);
-
-// Mode bits of a file (0600 ...), or -1 when it cannot be had.
-int fileMode(const QString& path);
 
 } // namespace bwtest

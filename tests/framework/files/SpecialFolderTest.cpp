@@ -1,5 +1,5 @@
 #include "framework/files/SpecialFolder.h"
-#include "support/DatabaseFixture.h"
+#include "support/FileMode.h"
 #include "support/FreshHome.h"
 
 #include <QDir>
