@@ -28,11 +28,10 @@ Application::Application()
     // Closing or hiding the last window must not end the program: the main
     // window only hides, and the program runs on until Quit.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationActive)
-                    Event_Activate();
-            });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            Event_Activate();
+    });
 }
 
 Application::~Application()

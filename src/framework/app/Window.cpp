@@ -54,17 +54,13 @@ namespace {
 
 class InputFilter : public QObject {
 public:
-    InputFilter(Window* window, Control* control)
-        : QObject(window), m_window(window), m_control(control)
-    {
-    }
+    InputFilter(Window* window, Control* control) : QObject(window), m_window(window), m_control(control) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         Q_UNUSED(watched);
         Application* app = Application::instance();
-        const bool blockStartUpInput =
-            app && app->isStartingUp() && app->defaultWindow() == m_window;
+        const bool blockStartUpInput = app && app->isStartingUp() && app->defaultWindow() == m_window;
         switch (event->type()) {
         case QEvent::KeyPress:
             if (blockStartUpInput)
@@ -334,8 +330,8 @@ void Window::placeForShowing()
             area = screen->availableGeometry();
     }
     if (area.isValid() && (m_placement != PlacementDefault || m_frame == SheetFrame || !m_placed))
-        setBounds(area.x() + (area.width() - Width()) / 2,
-                  area.y() + (area.height() - Height()) / 2, Width(), Height());
+        setBounds(area.x() + (area.width() - Width()) / 2, area.y() + (area.height() - Height()) / 2,
+                  Width(), Height());
 }
 
 void Window::realShow()

@@ -59,8 +59,7 @@ void Label::setTextColor(const QColor& color)
 
 void Label::setSelectable(bool selectable)
 {
-    label()->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse
-                                                : Qt::NoTextInteraction);
+    label()->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
 }
 
 bool Label::eventFilter(QObject* watched, QEvent* event)
