@@ -167,12 +167,23 @@ void Window::construct()
 // --- design -----------------------------------------------------------------
 
 namespace {
+// Places the content area inside the window now. A hidden window gets its
+// resize events only when it is shown, and a layout that was activated once
+// does nothing more until it is invalidated: without this the content keeps
+// its old size and every later size computed from it is wrong.
+void layOut(QMainWindow* widget)
+{
+    if (QLayout* layout = widget->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+}
+
 // Size of everything around the content area (menu bar, toolbar).
 QSize chromeSize(QMainWindow* widget, QWidget* content)
 {
     widget->ensurePolished();
-    if (QLayout* layout = widget->layout())
-        layout->activate();
+    layOut(widget);
     return widget->size() - content->size();
 }
 } // namespace
@@ -269,8 +280,7 @@ void Window::setWidth(int width)
 {
     const QSize chrome = chromeSize(m_widget, m_content);
     m_widget->resize(width + chrome.width(), m_widget->height());
-    if (QLayout* layout = m_widget->layout())
-        layout->activate();
+    layOut(m_widget);
     applyLocks();
 }
 
@@ -278,8 +288,7 @@ void Window::setHeight(int height)
 {
     const QSize chrome = chromeSize(m_widget, m_content);
     m_widget->resize(m_widget->width(), height + chrome.height());
-    if (QLayout* layout = m_widget->layout())
-        layout->activate();
+    layOut(m_widget);
     applyLocks();
 }
 
@@ -289,8 +298,7 @@ void Window::setBounds(int left, int top, int width, int height)
     const QPoint offset = m_content->pos();
     m_widget->setGeometry(left - offset.x(), top - offset.y(), width + chrome.width(),
                           height + chrome.height());
-    if (QLayout* layout = m_widget->layout())
-        layout->activate();
+    layOut(m_widget);
     applyLocks();
     m_placed = true;
 }
