@@ -406,7 +406,7 @@ TEST_F(SmartColorWellTest, Drawing_DimmedLooks)
     // A second window takes the activation: the whole well is dimmed.
     second = Window::Create<Window>();
     second->Show();
-    QTRY_VERIFY(!w->IsActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->IsActive(); }));
     EXPECT_TRUE(near(shown(0, 11), halfOver(grey(128), bg)));
     EXPECT_TRUE(near(shown(13, 11), halfOver(box, bg))) << "inactive: the box too";
 }

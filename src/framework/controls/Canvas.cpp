@@ -67,13 +67,21 @@ protected:
         event->acceptProposedAction();
         m_owner->handleDrop(event->mimeData(), event->modifiers());
     }
-    void changeEvent(QEvent* event) override
+    bool event(QEvent* event) override
     {
         // Custom controls draw themselves dimmed in an inactive window or
-        // when disabled: Paint must run again when either changes.
-        if (event->type() == QEvent::ActivationChange || event->type() == QEvent::EnabledChange)
+        // when disabled: Paint must run again when either changes. (Child
+        // widgets hear of their window's activation only through these.)
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::EnabledChange:
             update();
-        QWidget::changeEvent(event);
+            break;
+        default:
+            break;
+        }
+        return QWidget::event(event);
     }
 
 private:

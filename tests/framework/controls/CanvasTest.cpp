@@ -213,6 +213,38 @@ TEST_F(CanvasTest, DrawingOutsidePaint_IsShownWithoutAsking)
     EXPECT_EQ(after.pixel(inWindow), qRgb(0, 200, 0));
 }
 
+TEST_F(CanvasTest, PaintRunsAgainWhenTheWindowsActivationOrTheEnabledStateChanges)
+{
+    // Where the active and inactive palettes are the same (as on a bare X
+    // server) Qt itself repaints nothing when the activation changes.
+    QPalette same = window->widget()->palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = QPalette::ColorRole(role);
+        same.setBrush(QPalette::Inactive, r, same.brush(QPalette::Active, r));
+    }
+    window->widget()->setPalette(same);
+
+    Canvas* c = window->canvas;
+    int paints = 0;
+    c->Paint = [&paints](Graphics&) { ++paints; };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsActive(); }));
+    QApplication::processEvents();
+
+    std::unique_ptr<Window> other(Window::Create<Window>());
+    other->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsActive(); }));
+    QTest::qWait(20);
+
+    int before = paints;
+    window->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsActive(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints > before; }));
+
+    before = paints;
+    c->setEnabled(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints > before; }));
+}
+
 TEST_F(CanvasTest, Resize_StartsABlankImage)
 {
     Canvas* c = window->canvas;
