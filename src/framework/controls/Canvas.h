@@ -18,13 +18,15 @@ class QMouseEvent;
 // What custom controls rely on:
 // - Everything drawn, in Paint or outside it (graphics()), lands on one
 //   image of the control's size, in the order it was drawn; Paint runs
-//   whenever the control is shown anew and draws on top of what is there.
-//   Refresh erases the image and paints afresh. A resize starts a blank one.
-// - Mouse positions are relative to the control. MouseDrag and MouseUp
-//   arrive only after a MouseDown that answered true, and keep coming to this
-//   control when the mouse leaves it, until the release. A double click's
-//   second press is a press like any other. MouseMove (no button held)
-//   comes with tracking always on.
+//   whenever the control is shown anew (also when it is enabled or disabled
+//   and when its window is activated or deactivated) and draws on top of
+//   what is there. Refresh erases the image and paints afresh. A resize
+//   starts a blank one.
+// - Only the left button counts. Mouse positions are relative to the
+//   control. MouseDrag and MouseUp arrive only after a MouseDown that
+//   answered true, and keep coming to this control when the mouse leaves
+//   it, until the release. A double click's second press is a press like
+//   any other. MouseMove (no button held) comes with tracking always on.
 // - Keyboard::CommandKey() and OptionKey() inside the mouse events give the
 //   keys held when that event happened.
 class Canvas : public Control {

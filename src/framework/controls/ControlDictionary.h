@@ -22,6 +22,7 @@ public:
     void setValue(Control* key, const QVariant& value);
     void Remove(const Control* key);
     int Count() const { return int(m_entries.size()); }
+    // In no particular order.
     std::vector<Control*> Keys() const;
 
 private:
