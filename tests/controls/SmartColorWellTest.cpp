@@ -13,12 +13,14 @@ using bwtest::mouseMove;
 using bwtest::mousePress;
 using bwtest::mouseRelease;
 
-namespace {
-
-inline void PrintTo(const Color& c, std::ostream* os)
+// Found by GoogleTest through the argument's namespace, so not in the
+// anonymous one.
+static void PrintTo(const Color& c, std::ostream* os)
 {
     *os << "RGB(" << c.Red() << ", " << c.Green() << ", " << c.Blue() << ")";
 }
+
+namespace {
 
 struct WellDesign {
     int height = 22;
