@@ -1,26 +1,25 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <ostream>
 
-// Lets GoogleTest show Qt strings as text in its failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
+// Readable Qt values in GoogleTest's failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
 {
-    *out << '"' << text.toStdString() << '"';
+    *os << '"' << text.toStdString() << '"';
 }
 
-inline void PrintTo(const QStringList& list, std::ostream* out)
+inline void PrintTo(const QStringList& list, std::ostream* os)
 {
-    *out << '{';
-    for (qsizetype i = 0; i < list.size(); ++i)
-        *out << (i ? ", \"" : "\"") << list[i].toStdString() << '"';
-    *out << '}';
+    *os << '{';
+    for (int i = 0; i < list.size(); ++i)
+        *os << (i ? ", \"" : "\"") << list[i].toStdString() << '"';
+    *os << '}';
 }
 
-#include <QRect>
-
-inline void PrintTo(const QRect& r, std::ostream* out)
+inline void PrintTo(const QRect& r, std::ostream* os)
 {
-    *out << "QRect(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ')';
+    *os << '(' << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ')';
 }

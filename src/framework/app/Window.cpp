@@ -5,6 +5,7 @@
 #include "framework/app/KeyText.h"
 #include "framework/app/ModalTestHook.h"
 #include "framework/app/WindowWidget.h"
+#include "framework/input/Keyboard.h"
 #include "framework/menus/MenuBar.h"
 
 #include <QApplication>
@@ -167,12 +168,12 @@ void Window::construct()
 // --- design -----------------------------------------------------------------
 
 namespace {
-// Lays the window out for its present size. Qt postpones the layout of a
-// hidden window until it is shown; the content geometry is read and set
-// before that (the saved position is applied to a hidden window).
-void settleLayout(QMainWindow* widget)
+// Places the content area inside the window now. A hidden window gets its
+// resize events only when it is shown, and a layout that was activated once
+// does nothing more until it is invalidated: without this the content keeps
+// its old size and every later size computed from it is wrong.
+void layOut(QMainWindow* widget)
 {
-    widget->ensurePolished();
     if (QLayout* layout = widget->layout()) {
         layout->invalidate();
         layout->activate();
@@ -182,7 +183,8 @@ void settleLayout(QMainWindow* widget)
 // Size of everything around the content area (menu bar, toolbar).
 QSize chromeSize(QMainWindow* widget, QWidget* content)
 {
-    settleLayout(widget);
+    widget->ensurePolished();
+    layOut(widget);
     return widget->size() - content->size();
 }
 } // namespace
@@ -279,7 +281,7 @@ void Window::setWidth(int width)
 {
     const QSize chrome = chromeSize(m_widget, m_content);
     m_widget->resize(width + chrome.width(), m_widget->height());
-    settleLayout(m_widget);
+    layOut(m_widget);
     applyLocks();
 }
 
@@ -287,7 +289,7 @@ void Window::setHeight(int height)
 {
     const QSize chrome = chromeSize(m_widget, m_content);
     m_widget->resize(m_widget->width(), height + chrome.height());
-    settleLayout(m_widget);
+    layOut(m_widget);
     applyLocks();
 }
 
@@ -297,7 +299,7 @@ void Window::setBounds(int left, int top, int width, int height)
     const QPoint offset = m_content->pos();
     m_widget->setGeometry(left - offset.x(), top - offset.y(), width + chrome.width(),
                           height + chrome.height());
-    settleLayout(m_widget);
+    layOut(m_widget);
     applyLocks();
     m_placed = true;
 }
@@ -574,33 +576,14 @@ bool Window::dispatchMenuItem(const QString& itemName)
 
 // --- events from the widget layer --------------------------------------------------
 
-namespace {
-int s_keyDepth = 0;
-Qt::KeyboardModifiers s_keyModifiers;
-} // namespace
-
-bool Window::isHandlingKey()
-{
-    return s_keyDepth > 0;
-}
-
-Qt::KeyboardModifiers Window::handledKeyModifiers()
-{
-    return s_keyModifiers;
-}
-
 bool Window::handleKeyPress(Control* control, QKeyEvent* event)
 {
     const QString key = KeyText(event);
     if (key.isEmpty())
         return false;
-    const Qt::KeyboardModifiers outerModifiers = s_keyModifiers;
-    s_keyModifiers = event->modifiers();
-    ++s_keyDepth;
-    const bool taken = dispatchKey(control, key, event->modifiers());
-    --s_keyDepth;
-    s_keyModifiers = outerModifiers;
-    return taken;
+    // The handlers ask Keyboard for the modifiers of this key.
+    Keyboard::EventScope modifiers(event->modifiers());
+    return dispatchKey(control, key, event->modifiers());
 }
 
 bool Window::dispatchKey(Control* control, const QString& key, Qt::KeyboardModifiers modifiers)

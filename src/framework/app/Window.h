@@ -95,9 +95,6 @@ public:
     // How many modal showings have started in this process: a control that
     // raised an event can tell whether its handler put a modal window up.
     static int modalShowingsStarted();
-    // The modifiers of the key event being handled, for Keyboard.
-    static bool isHandlingKey();
-    static Qt::KeyboardModifiers handledKeyModifiers();
 
     // Controls, in creation order.
     void addControl(Control* control, const QString& name, Control* parent = nullptr);

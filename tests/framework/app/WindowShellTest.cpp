@@ -1,5 +1,5 @@
 #include "framework/app/Application.h"
-#include "framework/app/Keyboard.h"
+#include "framework/input/Keyboard.h"
 #include "framework/app/Screen.h"
 #include "framework/app/Window.h"
 #include "framework/controls/Label.h"

@@ -114,6 +114,18 @@ TEST_F(WindowTest, ConstructionRunsInDesignOrder)
     window->Close();
 }
 
+TEST_F(WindowTest, DesignSizeSetBeforeShowingIsTheContentSize)
+{
+    auto* window = new Window;
+    window->setDesignSize(200, 120);
+    window->setDesignSize(250, 150);
+    EXPECT_EQ(window->content()->size(), QSize(250, 150));
+    window->Show();
+    EXPECT_EQ(window->Width(), 250);
+    EXPECT_EQ(window->Height(), 150);
+    window->Close();
+}
+
 TEST_F(WindowTest, ImplicitInstanceIsDiscardedWhenClosedAndMadeAfresh)
 {
     ProbeWindow* first = ImplicitInstance<ProbeWindow>();

@@ -2,6 +2,7 @@
 #include "framework/app/ModalTestHook.h"
 #include "framework/app/Window.h"
 #include "framework/controls/PushButton.h"
+#include "framework/graphics/Color.h"
 #include "framework/graphics/Graphics.h"
 
 #include <QTest>
@@ -313,7 +314,7 @@ TEST_F(ListboxTest, CellBackgroundPaintRunsBeforeTheDefaultPainting)
     list->CellBackgroundPaint = [&](Graphics& g, int row, int column) {
         rowsPainted.insert(row);
         EXPECT_EQ(column, 0);
-        g.setForeColor(QColor(255, 0, 0));
+        g.setForeColor(Color::RGB(255, 0, 0));
         g.FillRect(0, 0, g.Width(), g.Height());
         return false;
     };
