@@ -1,0 +1,943 @@
+#include "mainwindow/MainWindow.h"
+
+#include "controls/SmartColorWell.h"
+#include "controls/Splitview.h"
+#include "controls/undoEditFieldClass.h"
+#include "core/App.h"
+#include "core/Globals.h"
+#include "core/SupPrefs.h"
+#include "framework/app/Screen.h"
+#include "framework/controls/CheckBox.h"
+#include "framework/controls/Label.h"
+#include "framework/controls/Listbox.h"
+#include "framework/controls/TextArea.h"
+#include "framework/controls/TextField.h"
+#include "framework/input/Keyboard.h"
+#include "framework/menus/MenuBar.h"
+#include "framework/text/TextFunctions.h"
+#include "mainwindow/MenuBar1.h"
+#include "mainwindow/Toolbar1.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kProductName = QStringLiteral("Brindlewick Notes");
+
+bool prefIsTrue(const QString& key)
+{
+    return SupPrefs::GetPref(key) == QLatin1String("True");
+}
+
+// "#" and six hexadecimal digits: anything else in the preferences file is
+// no colour the well can be trusted with.
+bool isColourText(const QString& text)
+{
+    static const QRegularExpression colour(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    return colour.match(text).hasMatch();
+}
+
+} // namespace
+
+namespace {
+// The one main window. A window made directly (a test's subclass) becomes
+// it as well when none exists yet.
+QPointer<MainWindow>& theInstance()
+{
+    static QPointer<MainWindow> window;
+    return window;
+}
+} // namespace
+
+MainWindow::MainWindow()
+{
+    if (!theInstance() || theInstance()->isClosed())
+        theInstance() = this;
+}
+
+MainWindow::~MainWindow() = default;
+
+MainWindow* MainWindow::instance()
+{
+    if (!theInstance() || theInstance()->isClosed()) {
+        auto* window = new MainWindow;
+        window->construct();
+    }
+    return theInstance();
+}
+
+// --- construction ---------------------------------------------------------------------
+
+void MainWindow::Layout()
+{
+    setMenuBar(MenuBar1::instance());
+    setDesignSize(692, 380);
+    setMinimumSize(690, 380);
+    setMaximumSize(32000, 32000);
+    setFrame(DocumentFrame);
+    setBoxes(true, true, true);
+    setResizeable(true);
+    setTitle(QStringLiteral("Untitled"));
+}
+
+void MainWindow::CreateControls()
+{
+    _CreateControls0();
+}
+
+void MainWindow::_CreateControls0()
+{
+    m_edNote = new undoEditFieldClass;
+    addControl(m_edNote, QStringLiteral("edNote"));
+    m_edNote->setBounds(264, 44, 416, 269);
+    m_edNote->setLocks(true, true, true, true);
+    m_edNote->setAcceptTabs(true);
+    m_edNote->setTextFont(QStringLiteral("System"));
+    m_edNote->setTextColor(Qt::black);
+    m_edNote->setBackColor(Qt::white);
+    m_edNote->setEnabled(false);
+    m_edNote->setMaxUndos(100);
+    m_edNote->setTabIndex(1);
+
+    m_Splitview1 = new Splitview;
+    addControl(m_Splitview1, QStringLiteral("Splitview1"));
+    m_Splitview1->setBounds(8, 0, 244, 353);
+    m_Splitview1->setLocks(true, true, false, true);
+
+    // The split view stacks the window's controls whose parent it is, in
+    // creation order: the categories above the notes.
+    m_CatList = new Listbox;
+    addControl(m_CatList, QStringLiteral("CatList"), m_Splitview1);
+    m_NoteList = new Listbox;
+    addControl(m_NoteList, QStringLiteral("NoteList"), m_Splitview1);
+    for (Listbox* list : {m_CatList, m_NoteList}) {
+        list->setColumnCount(2);
+        // Column 1 holds the record ID and is never shown.
+        list->setColumnWidths(QStringLiteral("100%"));
+        list->setHasHeading(true);
+        list->setSelectionType(Listbox::SelectionMultiple);
+        list->setDefaultRowHeight(20);
+        list->setTextFont(QStringLiteral("System"));
+    }
+    m_CatList->setBounds(8, 0, 244, 249);
+    m_CatList->setLocks(true, true, false, false);
+    m_CatList->setRequiresSelection(false);
+    m_NoteList->setBounds(8, 261, 244, 92);
+    m_NoteList->setLocks(true, true, false, true);
+    m_NoteList->setRequiresSelection(true);
+
+    m_stDate = new Label;
+    addControl(m_stDate, QStringLiteral("stDate"));
+    m_stDate->setTextSize(10);
+    m_stDate->setBounds(8, 356, 464, 20);
+    m_stDate->setLocks(true, false, true, true);
+    m_stDate->setText(QStringLiteral("..."));
+    m_stDate->setTextAlign(Label::AlignLeft);
+    m_stDate->setTextColor(Qt::black);
+
+    m_ColorWell = new SmartColorWell;
+    addControl(m_ColorWell, QStringLiteral("ColorWell"));
+    m_ColorWell->setBounds(405, 6, 27, 22);
+    m_ColorWell->setLocks(true, true, false, false);
+    m_ColorWell->setVisible(false);
+    m_ColorWell->setHelpTag(QStringLiteral("Colour"));
+    m_ColorWell->setColorSelected(Color::RGB(0, 0, 0));
+    m_ColorWell->setMargin(0);
+    m_ColorWell->setAlsoDimColor(false);
+    m_ColorWell->setEnableColorDrag(false);
+
+    m_edDescription = new TextArea(false);
+    addControl(m_edDescription, QStringLiteral("edDescription"));
+    m_edDescription->setBounds(264, 11, 416, 22);
+    m_edDescription->setLocks(true, true, true, false);
+    m_edDescription->setBold(true);
+    m_edDescription->setTextFont(QStringLiteral("System"));
+    m_edDescription->setTextColor(Qt::black);
+    m_edDescription->setBackColor(Qt::white);
+    m_edDescription->setTabIndex(0);
+
+    m_stPos = new Label;
+    addControl(m_stPos, QStringLiteral("stPos"));
+    m_stPos->setTextSize(10);
+    m_stPos->setBounds(484, 356, 188, 20);
+    m_stPos->setLocks(true, false, true, true);
+    m_stPos->setText(QStringLiteral("..."));
+    m_stPos->setTextAlign(Label::AlignRight);
+
+    m_edSecureCode = new TextField;
+    addControl(m_edSecureCode, QStringLiteral("edSecureCode"));
+    m_edSecureCode->setBounds(340, 322, 269, 22);
+    m_edSecureCode->setLocks(true, false, true, true);
+    m_edSecureCode->setPassword(false);
+    m_edSecureCode->setTabIndex(2);
+
+    m_cbReveal = new CheckBox;
+    addControl(m_cbReveal, QStringLiteral("cbReveal"));
+    m_cbReveal->setTextSize(11);
+    m_cbReveal->setBounds(619, 322, 56, 20);
+    m_cbReveal->setLocks(false, false, true, true);
+    m_cbReveal->setCaption(QStringLiteral("Reveal"));
+    m_cbReveal->setTabIndex(19);
+
+    m_Toolbar11 = new Toolbar1;
+    addControl(m_Toolbar11, QStringLiteral("Toolbar11"));
+    // The design rectangle means nothing for a window toolbar: it sits above
+    // the content area.
+    m_Toolbar11->setBounds(-6, 115, 738, 61);
+    m_Toolbar11->setLocks(false, false, false, false);
+
+    m_stSecure = new Label;
+    addControl(m_stSecure, QStringLiteral("stSecure"));
+    m_stSecure->setTextSize(11);
+    m_stSecure->setBounds(264, 322, 69, 20);
+    m_stSecure->setLocks(true, false, false, true);
+    m_stSecure->setText(QStringLiteral("Secure code:"));
+    m_stSecure->setTextAlign(Label::AlignLeft);
+
+    bindHandlers();
+}
+
+void MainWindow::bindHandlers()
+{
+    undoEditFieldClass* note = m_edNote;
+    // Undo acts on the editor's own typing undo list.
+    note->AddMenuHandler(QStringLiteral("EditUndo"), [note] { return note->_EditUndo_Action(); });
+    note->TextChange = [this, note] { edNote_TextChange(note); };
+    note->SelChange = [this, note] { edNote_SelChange(note); };
+    note->Open = [this, note] { edNote_Open(note); };
+    note->MouseDown = [this, note](int x, int y) { return edNote_MouseDown(note, x, y); };
+    note->GotFocus = [this, note] { edNote_GotFocus(note); };
+
+    Splitview* split = m_Splitview1;
+    split->Open = [this, split] { Splitview1_Open(split); };
+    split->CanCollapseSubview = [this, split](Control* child) {
+        return Splitview1_CanCollapseSubview(split, child);
+    };
+    split->MinSizeOfSubview = [this, split](Control* child, int& size) {
+        return Splitview1_MinSizeOfSubview(split, child, size);
+    };
+
+    Listbox* cats = m_CatList;
+    cats->Change = [this, cats] { CatList_Change(cats); };
+    cats->MouseDown = [this, cats](int x, int y) { return CatList_MouseDown(cats, x, y); };
+    cats->EnableMenuItems = [this, cats] { CatList_EnableMenuItems(cats); };
+    cats->DoubleClick = [this, cats] { CatList_DoubleClick(cats); };
+    cats->KeyDown = [this, cats](const QString& key) { return CatList_KeyDown(cats, key); };
+
+    Listbox* notes = m_NoteList;
+    notes->EnableMenuItems = [this, notes] { NoteList_EnableMenuItems(notes); };
+    notes->MouseDown = [this, notes](int x, int y) { return NoteList_MouseDown(notes, x, y); };
+    notes->KeyDown = [this, notes](const QString& key) { return NoteList_KeyDown(notes, key); };
+    notes->CellBackgroundPaint = [this, notes](Graphics& g, int row, int column) {
+        return NoteList_CellBackgroundPaint(notes, g, row, column);
+    };
+    notes->Change = [this, notes] { NoteList_Change(notes); };
+    notes->CellClick = [this, notes](int row, int column, int x, int y) {
+        return NoteList_CellClick(notes, row, column, x, y);
+    };
+
+    SmartColorWell* well = m_ColorWell;
+    well->ColorChange = [this, well](const Color& color) { ColorWell_ColorChange(well, color); };
+
+    TextArea* description = m_edDescription;
+    description->TextChange = [this, description] { edDescription_TextChange(description); };
+    description->LostFocus = [this, description] { edDescription_LostFocus(description); };
+    description->KeyDown = [this, description](const QString& key) {
+        return edDescription_KeyDown(description, key);
+    };
+
+    Label* pos = m_stPos;
+    pos->MouseDown = [this, pos](int x, int y) { return stPos_MouseDown(pos, x, y); };
+
+    TextField* code = m_edSecureCode;
+    code->TextChange = [this, code] { edSecureCode_TextChange(code); };
+
+    CheckBox* reveal = m_cbReveal;
+    reveal->Action = [this, reveal] { cbReveal_Action(reveal); };
+
+    Toolbar1* toolbar = m_Toolbar11;
+    toolbar->Action = [this, toolbar](ToolItem* item) { Toolbar11_Action(toolbar, item); };
+}
+
+void MainWindow::AddMenuHandlers()
+{
+    const std::pair<const char*, bool (MainWindow::*)()> handlers[] = {
+        {"miAbout", &MainWindow::_miAbout_Action},
+        {"FileQuit", &MainWindow::_FileQuit_Action},
+        {"miUsersGuide", &MainWindow::_miUsersGuide_Action},
+        {"miWebsite", &MainWindow::_miWebsite_Action},
+        {"miCreateCat", &MainWindow::_miCreateCat_Action},
+        {"miRenameCat", &MainWindow::_miRenameCat_Action},
+        {"miDeleteCat", &MainWindow::_miDeleteCat_Action},
+        {"miPrefs", &MainWindow::_miPrefs_Action},
+        {"miCreateNote", &MainWindow::_miCreateNote_Action},
+        {"miDeleteNote", &MainWindow::_miDeleteNote_Action},
+        {"miDuplicateNote", &MainWindow::_miDuplicateNote_Action},
+        {"miSetMaster", &MainWindow::_miSetMaster_Action},
+        {"miPrint", &MainWindow::_miPrint_Action},
+        {"miMoveNote", &MainWindow::_miMoveNote_Action},
+        {"miFindNote", &MainWindow::_miFindNote_Action},
+        {"miRemoveMaster", &MainWindow::_miRemoveMaster_Action},
+        {"miExportNote", &MainWindow::_miExportNote_Action},
+        {"miSaveNote", &MainWindow::_miSaveNote_Action},
+        {"NotesWordcount", &MainWindow::_NotesWordcount_Action},
+    };
+    for (const auto& [name, handler] : handlers)
+        AddMenuHandler(QLatin1String(name), [this, handler] { return (this->*handler)(); });
+}
+
+// --- menu items -------------------------------------------------------------------------
+
+MenuItem* MainWindow::menuItemNamed(const QString& name)
+{
+    return menuBar() ? menuBar()->find(name) : nullptr;
+}
+
+MenuItem* MainWindow::miHelp()
+{
+    return menuItemNamed(QStringLiteral("miHelp"));
+}
+
+MenuItem* MainWindow::miWebsite()
+{
+    return menuItemNamed(QStringLiteral("miWebsite"));
+}
+
+MenuItem* MainWindow::miUsersGuide()
+{
+    return menuItemNamed(QStringLiteral("miUsersGuide"));
+}
+
+AppleMenuItem* MainWindow::miAbout()
+{
+    return qobject_cast<AppleMenuItem*>(menuItemNamed(QStringLiteral("miAbout")));
+}
+
+PrefsMenuItem* MainWindow::miPrefs()
+{
+    return qobject_cast<PrefsMenuItem*>(menuItemNamed(QStringLiteral("miPrefs")));
+}
+
+MenuItem* MainWindow::EditMenu()
+{
+    return menuItemNamed(QStringLiteral("EditMenu"));
+}
+
+MenuItem* MainWindow::EditSelectAll()
+{
+    return menuItemNamed(QStringLiteral("EditSelectAll"));
+}
+
+MenuItem* MainWindow::UntitledMenu0()
+{
+    return menuItemNamed(QStringLiteral("UntitledMenu0"));
+}
+
+MenuItem* MainWindow::EditClear()
+{
+    return menuItemNamed(QStringLiteral("EditClear"));
+}
+
+MenuItem* MainWindow::EditPaste()
+{
+    return menuItemNamed(QStringLiteral("EditPaste"));
+}
+
+MenuItem* MainWindow::EditCopy()
+{
+    return menuItemNamed(QStringLiteral("EditCopy"));
+}
+
+MenuItem* MainWindow::EditCut()
+{
+    return menuItemNamed(QStringLiteral("EditCut"));
+}
+
+MenuItem* MainWindow::UntitledSeparator()
+{
+    return menuItemNamed(QStringLiteral("UntitledSeparator"));
+}
+
+MenuItem* MainWindow::EditUndo()
+{
+    return menuItemNamed(QStringLiteral("EditUndo"));
+}
+
+MenuItem* MainWindow::miNotes()
+{
+    return menuItemNamed(QStringLiteral("miNotes"));
+}
+
+MenuItem* MainWindow::NotesWordcount()
+{
+    return menuItemNamed(QStringLiteral("NotesWordcount"));
+}
+
+MenuItem* MainWindow::miFindNote()
+{
+    return menuItemNamed(QStringLiteral("miFindNote"));
+}
+
+MenuItem* MainWindow::UntitledSeparator1()
+{
+    return menuItemNamed(QStringLiteral("UntitledSeparator1"));
+}
+
+MenuItem* MainWindow::miPrint()
+{
+    return menuItemNamed(QStringLiteral("miPrint"));
+}
+
+MenuItem* MainWindow::miExportNote()
+{
+    return menuItemNamed(QStringLiteral("miExportNote"));
+}
+
+MenuItem* MainWindow::miMoveNote()
+{
+    return menuItemNamed(QStringLiteral("miMoveNote"));
+}
+
+MenuItem* MainWindow::miDuplicateNote()
+{
+    return menuItemNamed(QStringLiteral("miDuplicateNote"));
+}
+
+MenuItem* MainWindow::miDeleteNote()
+{
+    return menuItemNamed(QStringLiteral("miDeleteNote"));
+}
+
+MenuItem* MainWindow::miSaveNote()
+{
+    return menuItemNamed(QStringLiteral("miSaveNote"));
+}
+
+MenuItem* MainWindow::miCreateNote()
+{
+    return menuItemNamed(QStringLiteral("miCreateNote"));
+}
+
+MenuItem* MainWindow::CategoryMenu()
+{
+    return menuItemNamed(QStringLiteral("CategoryMenu"));
+}
+
+MenuItem* MainWindow::miDeleteCat()
+{
+    return menuItemNamed(QStringLiteral("miDeleteCat"));
+}
+
+MenuItem* MainWindow::miRenameCat()
+{
+    return menuItemNamed(QStringLiteral("miRenameCat"));
+}
+
+MenuItem* MainWindow::miCreateCat()
+{
+    return menuItemNamed(QStringLiteral("miCreateCat"));
+}
+
+MenuItem* MainWindow::FileMenu()
+{
+    return menuItemNamed(QStringLiteral("FileMenu"));
+}
+
+MenuItem* MainWindow::miRemoveMaster()
+{
+    return menuItemNamed(QStringLiteral("miRemoveMaster"));
+}
+
+MenuItem* MainWindow::miSetMaster()
+{
+    return menuItemNamed(QStringLiteral("miSetMaster"));
+}
+
+// --- window events ------------------------------------------------------------------------
+
+void MainWindow::Event_Open()
+{
+    // Files dropped on the window outside the editor do nothing: the editor
+    // takes its own drops.
+    DoTitle();
+    if (AppleMenuItem* about = miAbout())
+        about->setText(QStringLiteral("About ") + kProductName);
+
+    if (SupPrefs::PrefFileName().isEmpty()) {
+        // The very first run: the defaults, in this order. The first write
+        // makes the file.
+        SupPrefs::PutPref(QStringLiteral("CatHeight"), Str(Height() / 3.0));
+        SupPrefs::PutPref(QStringLiteral("Location"), App::instance()->LocationFolder());
+        SupPrefs::PutPref(QStringLiteral("PrintWhat"), QStringLiteral("0"));
+        SupPrefs::PutPref(QStringLiteral("ConfirmDelete"), QStringLiteral("True"));
+        SupPrefs::PutPref(QStringLiteral("ClearAfterQuit"), QStringLiteral("False"));
+        SupPrefs::PutPref(QStringLiteral("Master"), QStringLiteral("True"));
+        SupPrefs::PutPref(QStringLiteral("FontType"), m_edNote->TextFont());
+        SupPrefs::PutPref(QStringLiteral("FontSize"), Str(m_edNote->TextSize()));
+        SupPrefs::PutPref(QStringLiteral("FontColour"), QStringLiteral("#000000"));
+        SupPrefs::PutPref(QStringLiteral("BackColour"), QStringLiteral("#FFFFFF"));
+        SupPrefs::PutPref(QStringLiteral("WordCount"), QStringLiteral("True"));
+        SupPrefs::PutPref(QStringLiteral("CursorInNote"), QStringLiteral("True"));
+        SupPrefs::PutPref(QStringLiteral("CursorToEnd"), QStringLiteral("True"));
+    }
+
+    App* app = App::instance();
+    if (app->FirstTime()) {
+        m_Toolbar11->setLeft(0);
+        m_Toolbar11->setTop(0);
+        m_cbReveal->setValue(false);
+        Globals::WordCount = prefIsTrue(QStringLiteral("WordCount"));
+        Globals::CursorInNote = prefIsTrue(QStringLiteral("CursorInNote"));
+        Globals::CursorToEnd = prefIsTrue(QStringLiteral("CursorToEnd"));
+        m_CatList->setHeight(ToInteger(Val(SupPrefs::GetPref(QStringLiteral("CatHeight")))));
+    }
+
+    m_CatList->setSortedColumn(0);
+    m_CatList->setHeading(0, QStringLiteral("Category"));
+    m_NoteList->setSortedColumn(0);
+    m_NoteList->setHeading(0, QStringLiteral("Notes"));
+
+    app->setcidx(ToInteger(Val(SupPrefs::GetPref(QStringLiteral("CIdx")))));
+    app->setNIdx(ToInteger(Val(SupPrefs::GetPref(QStringLiteral("NIdx")))));
+    LoadCats(app->cidx());
+    LoadNotes(app->NIdx(), true);
+    m_NoteList->SetFocus();
+    ToolbarStatus();
+}
+
+void MainWindow::Event_EnableMenuItems()
+{
+    HandleMenuStatus();
+}
+
+void MainWindow::Event_Close()
+{
+    CloseApp();
+}
+
+void MainWindow::Event_Minimize()
+{
+    // With the re-lock preference on and a master password set, minimising
+    // hides the window like the close box, so that restoring it asks for the
+    // password.
+    App* app = App::instance();
+    if (prefIsTrue(QStringLiteral("Master")) && app->DB() && !app->DB()->EncryptionKey().isEmpty())
+        Close();
+}
+
+bool MainWindow::Event_CancelClose(bool appQuitting)
+{
+    if (appQuitting) {
+        SavePositions();
+        return false;
+    }
+    // The window only hides: the program runs on until Quit.
+    SavePositions();
+    SaveNote();
+    Hide();
+    App::instance()->setWasClosed(true);
+    return true;
+}
+
+void MainWindow::Event_Resizing()
+{
+    UpdatePos();
+}
+
+void MainWindow::Event_Activate()
+{
+    DoTitle();
+}
+
+bool MainWindow::Event_KeyDown(const QString& key)
+{
+    const QString upper = key.toUpper();
+    if (Keyboard::CommandKey() && (upper == QLatin1String("W") || upper == QLatin1String("M"))) {
+        CloseApp();
+        Hide();
+    }
+    return false;
+}
+
+// --- window methods -------------------------------------------------------------------------
+
+void MainWindow::SetWindowPos()
+{
+    const Screen screen(0);
+    const int areaLeft = screen.AvailableLeft();
+    const int areaTop = screen.AvailableTop();
+    const int areaWidth = screen.AvailableWidth();
+    const int areaHeight = screen.AvailableHeight();
+    auto centreLeft = [&] { setLeft(areaLeft + int(areaWidth / 2.0 - Width() / 2.0)); };
+    auto centreTop = [&] { setTop(areaTop + int(areaHeight / 2.0 - Height() / 2.0)); };
+
+    // The position first, on the size the window has now; then the size.
+    const QString prefX = SupPrefs::GetPref(QStringLiteral("prefX"));
+    if (!prefX.isEmpty())
+        setLeft(ToInteger(Val(prefX)));
+    else
+        centreLeft();
+    if (Left() < areaLeft || Left() > areaLeft + areaWidth)
+        centreLeft();
+
+    const QString prefY = SupPrefs::GetPref(QStringLiteral("prefY"));
+    if (!prefY.isEmpty())
+        setTop(ToInteger(Val(prefY)));
+    else
+        centreTop();
+    if (Top() < areaTop || Top() > areaTop + areaHeight)
+        centreTop();
+
+    // The stored value is compared, not what the window made of it: the
+    // minimum size would turn a negative width into a valid one.
+    const QString prefW = SupPrefs::GetPref(QStringLiteral("prefW"));
+    int width = prefW.isEmpty() ? m_defWidth : ToInteger(Val(prefW));
+    if (width < 0 || width > areaWidth)
+        width = m_defWidth;
+    setWidth(width);
+
+    const QString prefH = SupPrefs::GetPref(QStringLiteral("prefH"));
+    int height = prefH.isEmpty() ? m_defHeight : ToInteger(Val(prefH));
+    if (height < 0 || height > areaHeight)
+        height = m_defHeight;
+    setHeight(height);
+
+    // A window whose top edge shows less than a grip's width inside the
+    // area (a monitor was removed, say) could not be reached to move it
+    // back: it is centred instead.
+    const int reach = 40;
+    const int visible = qMin(Left() + Width(), areaLeft + areaWidth) - qMax(Left(), areaLeft);
+    if (visible < reach)
+        centreLeft();
+}
+
+void MainWindow::SavePositions()
+{
+    App* app = App::instance();
+    if (!app->LoggingIn()) {
+        SupPrefs::PutPref(QStringLiteral("prefX"), QString::number(Left()));
+        SupPrefs::PutPref(QStringLiteral("prefY"), QString::number(Top()));
+        SupPrefs::PutPref(QStringLiteral("prefW"), QString::number(Width()));
+        SupPrefs::PutPref(QStringLiteral("prefH"), QString::number(Height()));
+        SupPrefs::PutPref(QStringLiteral("CatHeight"), QString::number(m_CatList->Height()));
+    }
+    app->setcidx(m_CatList->ListIndex());
+    app->setNIdx(m_NoteList->ListIndex());
+    SupPrefs::PutPref(QStringLiteral("CIdx"), QString::number(app->cidx()));
+    SupPrefs::PutPref(QStringLiteral("NIdx"), QString::number(app->NIdx()));
+}
+
+void MainWindow::CloseApp()
+{
+    SaveNote();
+    App::instance()->setWasClosed(true);
+    SavePositions();
+}
+
+void MainWindow::SetFontAndColour()
+{
+    // The hidden well turns the stored colour text into a colour. A text
+    // that is no colour counts as the default, so that a damaged file cannot
+    // give black text on black.
+    auto colour = [this](const QString& key, const QString& fallback) {
+        QString text = SupPrefs::GetPref(key);
+        if (!isColourText(text))
+            text = fallback;
+        m_ColorWell->setColorFromHexString(text);
+        return m_ColorWell->getColor().toQColor();
+    };
+    const QColor back = colour(QStringLiteral("BackColour"), QStringLiteral("#FFFFFF"));
+    m_edDescription->setBackColor(back);
+    m_edNote->setBackColor(back);
+    m_edNote->setTextFont(SupPrefs::GetPref(QStringLiteral("FontType")));
+    m_edNote->setTextSize(Val(SupPrefs::GetPref(QStringLiteral("FontSize"))));
+    m_edNote->setTextColor(colour(QStringLiteral("FontColour"), QStringLiteral("#000000")));
+}
+
+void MainWindow::DoTitle()
+{
+    setTitle(kProductName);
+}
+
+void MainWindow::DEBUG() {}
+
+// --- menu handlers ------------------------------------------------------------------------------
+
+bool MainWindow::_FileQuit_Action()
+{
+    if (Application* app = Application::instance())
+        app->Quit(0);
+    return true;
+}
+
+// Commands built with the note, dialog, printing and preferences parts.
+bool MainWindow::_miAbout_Action()
+{
+    return true;
+}
+
+bool MainWindow::_miUsersGuide_Action()
+{
+    return true;
+}
+
+bool MainWindow::_miWebsite_Action()
+{
+    return true;
+}
+
+bool MainWindow::_miCreateCat_Action()
+{
+    return true;
+}
+
+bool MainWindow::_miRenameCat_Action()
+{
+    return true;
+}
+
+bool MainWindow::_miDeleteCat_Action()
+{
+    return true;
+}
+
+bool MainWindow::_miPrefs_Action()
+{
+    return true;
+}
+
+bool MainWindow::_miCreateNote_Action()
+{
+    return true;
+}
+
+bool MainWindow::_miDeleteNote_Action()
+{
+    return true;
+}
+
+bool MainWindow::_miDuplicateNote_Action()
+{
+    return true;
+}
+
+bool MainWindow::_miSetMaster_Action()
+{
+    return true;
+}
+
+bool MainWindow::_miPrint_Action()
+{
+    return true;
+}
+
+bool MainWindow::_miMoveNote_Action()
+{
+    return true;
+}
+
+bool MainWindow::_miFindNote_Action()
+{
+    return true;
+}
+
+bool MainWindow::_miRemoveMaster_Action()
+{
+    return true;
+}
+
+bool MainWindow::_miExportNote_Action()
+{
+    return true;
+}
+
+bool MainWindow::_miSaveNote_Action()
+{
+    return true;
+}
+
+bool MainWindow::_NotesWordcount_Action()
+{
+    return true;
+}
+
+// --- control events ---------------------------------------------------------------------------
+
+void MainWindow::Splitview1_Open(Splitview* control)
+{
+    control->setVertical(false);
+}
+
+bool MainWindow::Splitview1_CanCollapseSubview(Splitview* control, Control* subview)
+{
+    Q_UNUSED(control);
+    // Both lists may be collapsed.
+    return qobject_cast<Listbox*>(subview) != nullptr;
+}
+
+bool MainWindow::Splitview1_MinSizeOfSubview(Splitview* control, Control* subview, int& size)
+{
+    Q_UNUSED(control);
+    Q_UNUSED(subview);
+    size = 50;
+    return true;
+}
+
+// Handlers built with the note and category operations.
+void MainWindow::edNote_TextChange(undoEditFieldClass*) {}
+
+void MainWindow::edNote_SelChange(undoEditFieldClass*) {}
+
+void MainWindow::edNote_Open(undoEditFieldClass*) {}
+
+void MainWindow::edNote_DropObject(undoEditFieldClass*, DragItem&, int) {}
+
+bool MainWindow::edNote_MouseDown(undoEditFieldClass*, int, int)
+{
+    return false;
+}
+
+void MainWindow::edNote_GotFocus(undoEditFieldClass*) {}
+
+void MainWindow::CatList_Change(Listbox*) {}
+
+bool MainWindow::CatList_MouseDown(Listbox*, int, int)
+{
+    return false;
+}
+
+void MainWindow::CatList_EnableMenuItems(Listbox*) {}
+
+void MainWindow::CatList_DoubleClick(Listbox*) {}
+
+bool MainWindow::CatList_KeyDown(Listbox*, const QString&)
+{
+    return false;
+}
+
+void MainWindow::NoteList_EnableMenuItems(Listbox*) {}
+
+bool MainWindow::NoteList_MouseDown(Listbox*, int, int)
+{
+    return false;
+}
+
+bool MainWindow::NoteList_KeyDown(Listbox*, const QString&)
+{
+    return false;
+}
+
+bool MainWindow::NoteList_CellBackgroundPaint(Listbox*, Graphics&, int, int)
+{
+    return false;
+}
+
+void MainWindow::NoteList_Change(Listbox*) {}
+
+bool MainWindow::NoteList_CellClick(Listbox*, int, int, int, int)
+{
+    return false;
+}
+
+void MainWindow::ColorWell_ColorChange(SmartColorWell*, const Color&) {}
+
+void MainWindow::edDescription_TextChange(TextArea*) {}
+
+void MainWindow::edDescription_LostFocus(TextArea*) {}
+
+bool MainWindow::edDescription_KeyDown(TextArea*, const QString&)
+{
+    return false;
+}
+
+bool MainWindow::stPos_MouseDown(Label*, int, int)
+{
+    return false;
+}
+
+void MainWindow::edSecureCode_TextChange(TextField*) {}
+
+void MainWindow::cbReveal_Action(CheckBox*) {}
+
+void MainWindow::Toolbar11_Action(Toolbar1*, ToolItem*) {}
+
+// --- note and category operations (built with those parts) ---------------------------------------
+
+void MainWindow::LoadNotes(int, bool) {}
+
+QString MainWindow::EscapeSQLData(const QString&)
+{
+    return {};
+}
+
+bool MainWindow::EditCategory(bool)
+{
+    return false;
+}
+
+void MainWindow::LoadCats(int) {}
+
+void MainWindow::DeleteCategory() {}
+
+void MainWindow::HandleMenuStatus() {}
+
+void MainWindow::DeleteNote() {}
+
+void MainWindow::ShowPrefs() {}
+
+void MainWindow::DuplicateNote() {}
+
+void MainWindow::HandlePrint() {}
+
+void MainWindow::FindNote() {}
+
+void MainWindow::ToolbarStatus() {}
+
+QString MainWindow::MakeTimeStamp(const Date*)
+{
+    return {};
+}
+
+void MainWindow::NewNote() {}
+
+void MainWindow::SaveNote() {}
+
+void MainWindow::ExportNote() {}
+
+void MainWindow::ShowInfo(int) {}
+
+void MainWindow::MoveNote() {}
+
+void MainWindow::UpdatePos() {}
+
+void MainWindow::ShowWordCount() {}
+
+int MainWindow::GetWordCount()
+{
+    return 0;
+}
+
+void MainWindow::DisplayNote(int, bool) {}
+
+void MainWindow::DisableNoteArea() {}
+
+void MainWindow::GoBack() {}
+
+void MainWindow::GoForward() {}
+
+// --- printing (built with printing)
+// ----------------------------------------------------------------
+
+void MainWindow::DoPrinting(Graphics&, PrinterSetup&) {}
+
+void MainWindow::BeginPrinting(Graphics&, PrinterSetup&) {}
+
+void MainWindow::EndPrinting() {}
+
+void MainWindow::PrintOneCopy(Graphics&, PrinterSetup&) {}
+
+bool MainWindow::PrintSomeInformation(Graphics&, PrinterSetup&)
+{
+    return false;
+}
