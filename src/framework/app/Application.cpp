@@ -28,10 +28,11 @@ Application::Application()
     // Closing or hiding the last window must not end the program: the main
     // window only hides, and the program runs on until Quit.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive)
-            Event_Activate();
-    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    Event_Activate();
+            });
 }
 
 Application::~Application()
@@ -91,13 +92,22 @@ bool Application::handleMenuItem(const QString& itemName)
 void Application::Quit(int exitCode)
 {
     m_quitting = true;
-    if (m_defaultWindow && !m_defaultWindow->isClosed()) {
+    // The close handling may itself call Quit (a failure reported while
+    // saving, say): each step runs once, and the inner call finishes what is
+    // left instead of starting over.
+    if (!m_cancelCloseStarted) {
+        m_cancelCloseStarted = true;
         // Quitting cannot be refused: the window's answer only lets it do
         // its own saving.
-        m_defaultWindow->Event_CancelClose(true);
-        m_defaultWindow->finishClose();
+        if (m_defaultWindow && !m_defaultWindow->isClosed())
+            m_defaultWindow->Event_CancelClose(true);
     }
-    Event_Close();
+    if (m_defaultWindow && !m_defaultWindow->isClosed())
+        m_defaultWindow->finishClose();
+    if (!m_closeEventStarted) {
+        m_closeEventStarted = true;
+        Event_Close();
+    }
     std::fflush(nullptr);
     if (exitFunction())
         exitFunction()(exitCode);

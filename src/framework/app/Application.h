@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <map>
@@ -83,10 +84,13 @@ protected:
 private:
     void runOpen();
     MenuBar* m_menuBar = nullptr;
-    Window* m_defaultWindow = nullptr;
+    // Guarded: a closed window is deleted later.
+    QPointer<Window> m_defaultWindow;
     std::map<QString, std::function<bool()>> m_menuHandlers;
     int m_major = 1;
     int m_minor = 0;
     bool m_startingUp = true;
     bool m_quitting = false;
+    bool m_cancelCloseStarted = false;
+    bool m_closeEventStarted = false;
 };
