@@ -54,13 +54,17 @@ namespace {
 
 class InputFilter : public QObject {
 public:
-    InputFilter(Window* window, Control* control) : QObject(window), m_window(window), m_control(control) {}
+    InputFilter(Window* window, Control* control)
+        : QObject(window), m_window(window), m_control(control)
+    {
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         Q_UNUSED(watched);
         Application* app = Application::instance();
-        const bool blockStartUpInput = app && app->isStartingUp() && app->defaultWindow() == m_window;
+        const bool blockStartUpInput =
+            app && app->isStartingUp() && app->defaultWindow() == m_window;
         switch (event->type()) {
         case QEvent::KeyPress:
             if (blockStartUpInput)
@@ -167,12 +171,23 @@ void Window::construct()
 // --- design -----------------------------------------------------------------
 
 namespace {
+// Lays the content area out for the widget's current size at once. A hidden
+// widget gets its resize event only when it is shown, so its layout would
+// otherwise keep the content at its old size, and every size computed from
+// it before the first showing would be wrong.
+void layOut(QMainWindow* widget)
+{
+    widget->ensurePolished();
+    if (QLayout* layout = widget->layout()) {
+        layout->activate();
+        layout->setGeometry(widget->rect());
+    }
+}
+
 // Size of everything around the content area (menu bar, toolbar).
 QSize chromeSize(QMainWindow* widget, QWidget* content)
 {
-    widget->ensurePolished();
-    if (QLayout* layout = widget->layout())
-        layout->activate();
+    layOut(widget);
     return widget->size() - content->size();
 }
 } // namespace
@@ -269,8 +284,7 @@ void Window::setWidth(int width)
 {
     const QSize chrome = chromeSize(m_widget, m_content);
     m_widget->resize(width + chrome.width(), m_widget->height());
-    if (QLayout* layout = m_widget->layout())
-        layout->activate();
+    layOut(m_widget);
     applyLocks();
 }
 
@@ -278,8 +292,7 @@ void Window::setHeight(int height)
 {
     const QSize chrome = chromeSize(m_widget, m_content);
     m_widget->resize(m_widget->width(), height + chrome.height());
-    if (QLayout* layout = m_widget->layout())
-        layout->activate();
+    layOut(m_widget);
     applyLocks();
 }
 
@@ -289,8 +302,7 @@ void Window::setBounds(int left, int top, int width, int height)
     const QPoint offset = m_content->pos();
     m_widget->setGeometry(left - offset.x(), top - offset.y(), width + chrome.width(),
                           height + chrome.height());
-    if (QLayout* layout = m_widget->layout())
-        layout->activate();
+    layOut(m_widget);
     applyLocks();
     m_placed = true;
 }
@@ -323,20 +335,27 @@ void Window::placeForShowing()
             area = screen->availableGeometry();
     }
     if (area.isValid() && (m_placement != PlacementDefault || m_frame == SheetFrame || !m_placed))
-        setBounds(area.x() + (area.width() - Width()) / 2, area.y() + (area.height() - Height()) / 2,
-                  Width(), Height());
+        setBounds(area.x() + (area.width() - Width()) / 2,
+                  area.y() + (area.height() - Height()) / 2, Width(), Height());
 }
 
 void Window::realShow()
 {
     if (m_widget->windowState() & Qt::WindowMinimized)
         m_widget->setWindowState(m_widget->windowState() & ~Qt::WindowMinimized);
-    const QRect geometry = m_widget->geometry();
+    const QRect content(Left(), Top(), Width(), Height());
     m_widget->show();
-    // Showing may let the platform pick a place of its own; the place that
-    // was set before stands.
-    if (m_placed && m_widget->geometry() != geometry)
-        m_widget->setGeometry(geometry);
+    layOut(m_widget);
+    // Showing may let the platform pick a place of its own, and a hidden
+    // window's layout leaves out the menu bar and the toolbar, which take
+    // their room from the content area once shown: the content area set
+    // before stands.
+    if (m_placed && QRect(Left(), Top(), Width(), Height()) != content)
+        setBounds(content.x(), content.y(), content.width(), content.height());
+    else if (!m_placed && QSize(Width(), Height()) != content.size()) {
+        setWidth(content.width());
+        setHeight(content.height());
+    }
     m_widget->raise();
     m_widget->activateWindow();
 }
