@@ -1,11 +1,13 @@
 #include "framework/app/Application.h"
 
 #include "framework/app/Window.h"
+#include "framework/platform/SingleInstance.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -56,8 +58,21 @@ void Application::setProductName(const QString& name)
     productNameStorage() = name;
 }
 
-int Application::Run(const std::function<void()>& startUp)
+int Application::Run(const std::function<void()>& startUp, const QString& singleInstanceName)
 {
+    std::unique_ptr<SingleInstance> single;
+    if (!singleInstanceName.isEmpty()) {
+        single = std::make_unique<SingleInstance>(singleInstanceName);
+        if (!single->start())
+            return 0;
+        // Connected before the start-up: a later start during the start-up
+        // (its password prompt, say) must find this copy, not become a second
+        // one on the same database. The application answers what it can.
+        QObject::connect(single.get(), &SingleInstance::reOpenRequested, [] {
+            if (Application* app = instance())
+                app->deliverAppleEvent(AppleEvent{QStringLiteral("aevt"), QStringLiteral("rapp")});
+        });
+    }
     startUp();
     Application* app = instance();
     if (!app)

@@ -34,7 +34,13 @@ public:
     // Starts the program: a QApplication must exist. startUp makes the
     // application object and the default window; Run then raises Event_Open
     // and runs the event loop until Quit.
-    static int Run(const std::function<void()>& startUp);
+    //
+    // With a single-instance name, a copy of the program that already runs
+    // under that name for this user is told to re-open instead, and Run
+    // returns 0 at once. Otherwise this copy listens for later starts from
+    // before startUp on, and each reaches Event_HandleAppleEvent as the
+    // re-open event ("aevt", "rapp").
+    static int Run(const std::function<void()>& startUp, const QString& singleInstanceName = {});
 
     MenuBar* menuBar() const { return m_menuBar; }
     void setMenuBar(MenuBar* bar) { m_menuBar = bar; }
