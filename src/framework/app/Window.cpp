@@ -202,6 +202,7 @@ void Window::setDesignSize(int width, int height)
 
 void Window::setResizeable(bool resizeable)
 {
+    m_resizeable = resizeable;
     if (!resizeable) {
         m_content->setMinimumSize(m_designWidth, m_designHeight);
         m_content->setMaximumSize(m_designWidth, m_designHeight);
@@ -503,6 +504,33 @@ void Window::applyLocks()
         }
         control->setBounds(left, top, w, h);
     }
+}
+
+QSize Window::designSizeOf(Control* control) const
+{
+    auto it = m_locks.find(control);
+    if (it == m_locks.end())
+        return {};
+    const Lock& lock = it->second;
+    return QSize(m_designWidth - lock.left - lock.right, m_designHeight - lock.top - lock.bottom);
+}
+
+void Window::growForControl(Control* control, QSize needed)
+{
+    const QSize designControl = designSizeOf(control);
+    if (!designControl.isValid())
+        return;
+    const QSize design(m_designWidth, m_designHeight);
+    QSize size = design + (needed - designControl).expandedTo(QSize(0, 0));
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    size = size.expandedTo(design);
+    if (!m_resizeable) {
+        m_content->setMinimumSize(size);
+        m_content->setMaximumSize(size);
+    }
+    setWidth(size.width());
+    setHeight(size.height());
 }
 
 Control* Window::ControlAt(int index) const
