@@ -96,6 +96,15 @@ public:
 
     // Controls, in creation order.
     void addControl(Control* control, const QString& name, Control* parent = nullptr);
+    // Makes a control of class C at its design bounds and adds it.
+    template <class C>
+    C* addNew(const QString& name, int left, int top, int width, int height, Control* parent = nullptr)
+    {
+        C* control = new C();
+        control->setBounds(left, top, width, height);
+        addControl(control, name, parent);
+        return control;
+    }
     int ControlCount() const { return int(m_controls.size()); }
     Control* ControlAt(int index) const;
     Control* controlNamed(const QString& name) const;
