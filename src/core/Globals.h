@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// Routines and switches that many windows share.
+namespace Globals {
+
+// ---- Module switches: one value each for the whole run, never stored.
+
+// The status line shows the word count of the shown note.
+inline bool WordCount = true;
+// The preferences window's tab shown last (0 = the first).
+inline int ActivePanel = 0;
+// While true, showing a note that has a secure code does not ask for it.
+inline bool DontAsk = false;
+// Showing a note moves the keyboard focus into the note editor ...
+inline bool CursorInNote = false;
+// ... and, with CursorInNote, the caret to the end of the text.
+inline bool CursorToEnd = false;
+// The answer to the yes/no question asked last.
+inline bool Yes = false;
+
+// ---- Names and version text.
+
+// English month name for 1..12 (any other number gives "January"); with
+// shortName, its first three letters.
+QString MonthName(int month, bool shortName);
+// English weekday name for 1 = Sunday .. 7 = Saturday (any other number
+// gives "Sunday"); with shortName, its first three letters.
+QString DOW(int day, bool shortName);
+// The program's version: major, ".", minor with at least two digits.
+QString GetVersionStr();
+QString GetVersionStr(int major, int minor);
+
+} // namespace Globals

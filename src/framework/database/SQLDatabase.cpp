@@ -1,0 +1,534 @@
+#include "framework/database/SQLDatabase.h"
+
+#include "framework/database/SqliteConnection.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::function<bool()>& keyChangeHook()
+{
+    static std::function<bool()> hook;
+    return hook;
+}
+
+QString quoteIdentifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+// The first keyword of a statement, past blanks and comments; where it
+// starts goes to *at.
+QString firstKeyword(const QString& sql, qsizetype* at = nullptr)
+{
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    for (;;) {
+        while (i < n && sql.at(i).isSpace())
+            ++i;
+        if (sql.mid(i, 2) == u"--") {
+            while (i < n && sql.at(i) != u'\n')
+                ++i;
+        } else if (sql.mid(i, 2) == u"/*") {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    const qsizetype start = i;
+    while (i < n && (sql.at(i).isLetter() || sql.at(i) == u'_'))
+        ++i;
+    if (at)
+        *at = start;
+    return sql.mid(start, i - start).toUpper();
+}
+
+bool changesData(const QString& sql)
+{
+    const QString keyword = firstKeyword(sql);
+    return keyword == u"INSERT" || keyword == u"UPDATE" || keyword == u"DELETE" ||
+           keyword == u"REPLACE";
+}
+
+// Binds text as text (never NULL, which an attached file's KEY would read
+// as "use the main file's key").
+int bindText(sqlite3_stmt* stmt, int index, const QByteArray& bytes)
+{
+    return sqlite3_bind_text(stmt, index, bytes.isNull() ? "" : bytes.constData(),
+                             int(bytes.size()), SQLITE_TRANSIENT);
+}
+
+int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return sqlite3_bind_null(stmt, index);
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+        return sqlite3_bind_int64(stmt, index, value.toLongLong());
+    return bindText(stmt, index, value.toString().toUtf8());
+}
+
+QString errnoMessage(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+void syncFolder(const QString& folder)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+const QString keyNotChangedMessage =
+    QStringLiteral("The encryption key could not be changed; the database keeps its old key.");
+
+} // namespace
+
+SQLDatabase::SQLDatabase() : m_connection(std::make_unique<SqliteConnection>()) {}
+
+SQLDatabase::~SQLDatabase()
+{
+    Close();
+}
+
+bool SQLDatabase::isConnected() const
+{
+    return m_connection->isOpen();
+}
+
+bool SQLDatabase::record(int rc)
+{
+    rc &= 0xff;
+    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        m_errorCode = 0;
+        m_errorMessage.clear();
+        return true;
+    }
+    m_errorCode = rc;
+    sqlite3* db = m_connection->handle();
+    m_errorMessage =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    return false;
+}
+
+bool SQLDatabase::failWith(int code, const QString& message)
+{
+    m_errorCode = code & 0xff;
+    m_errorMessage = message;
+    return false;
+}
+
+bool SQLDatabase::notConnected()
+{
+    return failWith(SQLITE_MISUSE, QStringLiteral("The database is not connected."));
+}
+
+bool SQLDatabase::connectTo(const QString& path, const QString& key)
+{
+    const int rc = m_connection->open(path, key.toUtf8());
+    if (rc != SQLITE_OK)
+        return failWith(rc, m_connection->message());
+    return record(SQLITE_OK);
+}
+
+bool SQLDatabase::Connect()
+{
+    Close();
+    if (m_file.isNull())
+        return failWith(SQLITE_CANTOPEN, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
+    return connectTo(m_file.AbsolutePath(), m_key);
+}
+
+bool SQLDatabase::CreateDatabaseFile()
+{
+    if (m_file.isNull())
+        return failWith(SQLITE_CANTOPEN, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
+    if (m_file.Exists())
+        return Connect();
+    Close();
+    if (!m_key.isEmpty() && !SqliteConnection::cipherAvailable())
+        return failWith(SQLITE_ERROR, SqliteConnection::noCipherMessage());
+
+    // Made here rather than by SQLite so that it is private from the first
+    // byte; SQLite gives its journal the same mode.
+    const QString path = m_file.AbsolutePath();
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return failWith(SQLITE_CANTOPEN, errnoMessage(errno));
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    if (!connectTo(path, m_key)) {
+        ::unlink(native.constData());
+        return false;
+    }
+    return true;
+}
+
+void SQLDatabase::Close()
+{
+    closeRecordSets();
+    m_connection->close();
+}
+
+void SQLDatabase::closeRecordSets()
+{
+    const std::set<RecordSet*> sets = m_recordSets;
+    m_recordSets.clear();
+    for (RecordSet* set : sets)
+        set->detach();
+}
+
+bool SQLDatabase::beginIfNeeded()
+{
+    sqlite3* db = m_connection->handle();
+    if (!sqlite3_get_autocommit(db))
+        return true;
+    return record(SqliteConnection::exec(db, "BEGIN"));
+}
+
+bool SQLDatabase::SQLExecute(const QString& statement)
+{
+    if (!isConnected())
+        return notConnected();
+    if (changesData(statement) && !beginIfNeeded())
+        return false;
+    return record(SqliteConnection::exec(m_connection->handle(), statement.toUtf8().constData()));
+}
+
+std::unique_ptr<RecordSet> SQLDatabase::SQLSelect(const QString& statement)
+{
+    if (!isConnected()) {
+        notConnected();
+        return nullptr;
+    }
+    sqlite3* db = m_connection->handle();
+    sqlite3_stmt* stmt = nullptr;
+    bool hasRowId = false;
+
+    // To write an edited row back, the set needs the row's rowid: ask for it
+    // as a hidden first column. Only a SELECT whose every column comes from
+    // one table keeps it; anything else (joins, aggregates, compounds) either
+    // fails to prepare this way or is run as written.
+    qsizetype at = 0;
+    if (firstKeyword(statement, &at) == u"SELECT") {
+        const QString withRowId =
+            statement.left(at + 6) + QStringLiteral(" _rowid_,") + statement.mid(at + 6);
+        if (sqlite3_prepare_v2(db, withRowId.toUtf8().constData(), -1, &stmt, nullptr) ==
+                SQLITE_OK &&
+            stmt) {
+            const int count = sqlite3_column_count(stmt);
+            const char* table = sqlite3_column_table_name(stmt, 0);
+            const char* schema = sqlite3_column_database_name(stmt, 0);
+            bool oneTable = table && schema && count > 1;
+            for (int i = 1; oneTable && i < count; ++i) {
+                const char* t = sqlite3_column_table_name(stmt, i);
+                const char* s = sqlite3_column_database_name(stmt, i);
+                oneTable = t && s && std::strcmp(t, table) == 0 && std::strcmp(s, schema) == 0;
+            }
+            if (oneTable) {
+                hasRowId = true;
+            } else {
+                sqlite3_finalize(stmt);
+                stmt = nullptr;
+            }
+        } else {
+            sqlite3_finalize(stmt);
+            stmt = nullptr;
+        }
+    }
+    if (!stmt) {
+        const int rc = sqlite3_prepare_v2(db, statement.toUtf8().constData(), -1, &stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            record(rc);
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+        if (!stmt) {
+            failWith(SQLITE_MISUSE, QStringLiteral("The text holds no SQL statement."));
+            return nullptr;
+        }
+    }
+
+    std::unique_ptr<RecordSet> set(new RecordSet(this, stmt, statement, hasRowId));
+    m_recordSets.insert(set.get());
+    if (!set->start())
+        return nullptr;
+    record(SQLITE_OK);
+    return set;
+}
+
+std::unique_ptr<RecordSet> SQLDatabase::FieldSchema(const QString& table)
+{
+    if (!isConnected()) {
+        notConnected();
+        return nullptr;
+    }
+    sqlite3* db = m_connection->handle();
+    struct Column {
+        QByteArray name, type;
+        qint64 primary, notNull;
+    };
+    QVector<Column> columns;
+    {
+        sqlite3_stmt* info = nullptr;
+        const QByteArray sql = "PRAGMA table_info(" + quoteIdentifier(table).toUtf8() + ")";
+        int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &info, nullptr);
+        // For a table that does not exist the pragma compiles to nothing.
+        if (rc == SQLITE_OK && !info)
+            rc = SQLITE_DONE;
+        while (rc == SQLITE_OK && (rc = sqlite3_step(info)) == SQLITE_ROW) {
+            columns.push_back(
+                {QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(info, 1))),
+                 QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(info, 2))),
+                 sqlite3_column_int64(info, 5) != 0 ? 1 : 0, sqlite3_column_int64(info, 3)});
+            rc = SQLITE_OK;
+        }
+        if (rc != SQLITE_DONE) {
+            record(rc);
+            sqlite3_finalize(info);
+            return nullptr;
+        }
+        sqlite3_finalize(info);
+    }
+
+    // PRAGMA table_info puts the name second; callers want it first. This
+    // engine has no table-valued pragmas, so the rows are handed back through
+    // a SELECT of bound values.
+    QStringList rows;
+    for (int i = 0; i < columns.size(); ++i)
+        rows << (i == 0 ? QStringLiteral("SELECT ? AS \"ColumnName\", ? AS \"FieldType\", "
+                                         "? AS \"IsPrimary\", ? AS \"NotNull\"")
+                        : QStringLiteral("SELECT ?, ?, ?, ?"));
+    // NOTNULL is a keyword: the names are quoted.
+    const QString sql =
+        rows.isEmpty() ? QStringLiteral("SELECT NULL AS \"ColumnName\", NULL AS \"FieldType\", "
+                                        "NULL AS \"IsPrimary\", NULL AS \"NotNull\" WHERE 0")
+                       : rows.join(QStringLiteral(" UNION ALL "));
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        record(rc);
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    std::unique_ptr<RecordSet> set(new RecordSet(this, stmt, sql, false));
+    for (const Column& column : columns) {
+        set->m_bindings << QString::fromUtf8(column.name) << QString::fromUtf8(column.type)
+                        << QVariant(column.primary) << QVariant(column.notNull);
+    }
+    for (int i = 0; i < set->m_bindings.size(); ++i)
+        bindValue(stmt, i + 1, set->m_bindings[i]);
+    m_recordSets.insert(set.get());
+    if (!set->start())
+        return nullptr;
+    record(SQLITE_OK);
+    return set;
+}
+
+bool SQLDatabase::InsertRecord(const QString& table, const DatabaseRecord& record)
+{
+    if (!isConnected())
+        return notConnected();
+    QString sql = QStringLiteral("INSERT INTO ") + quoteIdentifier(table);
+    const auto& entries = record.entries();
+    if (entries.isEmpty()) {
+        sql += QStringLiteral(" DEFAULT VALUES");
+    } else {
+        QStringList names, marks;
+        for (const auto& entry : entries) {
+            names << quoteIdentifier(entry.name);
+            marks << QStringLiteral("?");
+        }
+        sql += QStringLiteral(" (") + names.join(u", ") + QStringLiteral(") VALUES (") +
+               marks.join(u", ") + u')';
+    }
+    if (!beginIfNeeded())
+        return false;
+    sqlite3* db = m_connection->handle();
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr);
+    for (int i = 0; rc == SQLITE_OK && i < entries.size(); ++i)
+        rc = bindValue(stmt, i + 1, entries[i].value);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt);
+    const bool ok = this->record(rc);
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+qint64 SQLDatabase::LastRowID() const
+{
+    sqlite3* db = m_connection->handle();
+    return db ? sqlite3_last_insert_rowid(db) : 0;
+}
+
+bool SQLDatabase::Commit()
+{
+    if (!isConnected())
+        return notConnected();
+    sqlite3* db = m_connection->handle();
+    if (sqlite3_get_autocommit(db))
+        return !Error();
+    return record(SqliteConnection::exec(db, "COMMIT"));
+}
+
+bool SQLDatabase::Rollback()
+{
+    sqlite3* db = m_connection->handle();
+    if (!db || sqlite3_get_autocommit(db))
+        return !Error();
+    return record(SqliteConnection::exec(db, "ROLLBACK"));
+}
+
+bool SQLDatabase::ChangeKey(const QString& newKey)
+{
+    if (!isConnected())
+        return notConnected();
+    if (!sqlite3_get_autocommit(m_connection->handle()))
+        return failWith(SQLITE_ERROR,
+                        QStringLiteral("The encryption key cannot be changed while changes are "
+                                       "waiting to be committed."));
+    if (newKey == m_key)
+        return record(SQLITE_OK);
+    if (!newKey.isEmpty() && !SqliteConnection::cipherAvailable())
+        return failWith(SQLITE_ERROR, SqliteConnection::noCipherMessage());
+    closeRecordSets();
+    // sqlite3_rekey only re-enciphers: on a plaintext file it answers OK and
+    // leaves it plaintext, and with an empty key it does nothing. Setting or
+    // removing a key needs a new file.
+    if (!m_key.isEmpty() && !newKey.isEmpty())
+        return rekeyInPlace(newKey);
+    return exportWithKey(newKey);
+}
+
+// The file the connection has open, even if DatabaseFile was pointed
+// elsewhere since.
+QString SQLDatabase::connectedPath() const
+{
+    return QFile::decodeName(sqlite3_db_filename(m_connection->handle(), "main"));
+}
+
+bool SQLDatabase::rekeyInPlace(const QString& newKey)
+{
+    sqlite3* db = m_connection->handle();
+    const QString path = connectedPath();
+
+    // sqlite3_rekey answers OK even when it could not rewrite the file (say,
+    // another connection holds a lock), and leaves this connection writing
+    // with the new key. So: make sure the file can be locked before it
+    // starts, and judge its outcome by opening the file afresh.
+    if (!record(SqliteConnection::exec(db, "BEGIN EXCLUSIVE")))
+        return false;
+    if (!record(SqliteConnection::exec(db, "COMMIT")))
+        return false;
+    if (keyChangeHook() && !keyChangeHook()())
+        return failWith(SQLITE_ERROR, keyNotChangedMessage);
+
+    const QByteArray key = newKey.toUtf8();
+    sqlite3_rekey(db, key.constData(), int(key.size()));
+    m_connection->close();
+    if (m_connection->open(path, key) == SQLITE_OK) {
+        m_key = newKey;
+        return record(SQLITE_OK);
+    }
+    // The rekey rolled back: the file still holds the old key.
+    if (!connectTo(path, m_key))
+        return false;
+    return failWith(SQLITE_ERROR, keyNotChangedMessage);
+}
+
+bool SQLDatabase::exportWithKey(const QString& newKey)
+{
+    sqlite3* db = m_connection->handle();
+    const QString path = connectedPath();
+    const QFileInfo info(path);
+    const QByteArray key = newKey.toUtf8();
+
+    // The new file is made private before anything is written to it, in the
+    // same folder so that the final rename cannot cross file systems.
+    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
+                                        info.fileName() + QStringLiteral(".newkey-XXXXXX"));
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return failWith(SQLITE_CANTOPEN, errnoMessage(errno));
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    const auto discard = [&temp] {
+        ::unlink(temp.constData());
+        ::unlink((temp + "-journal").constData());
+    };
+
+    // Path and key are bound, never spelt into the statement.
+    sqlite3_stmt* attach = nullptr;
+    int rc = sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS bw_newkey KEY ?2", -1, &attach, nullptr);
+    if (rc == SQLITE_OK)
+        rc = bindText(attach, 1, temp);
+    if (rc == SQLITE_OK)
+        rc = bindText(attach, 2, key);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(attach);
+    record(rc);
+    sqlite3_finalize(attach);
+    if (Error()) {
+        discard();
+        return false;
+    }
+    rc = SQLITE_OK;
+    if (!key.isEmpty())
+        rc = SqliteConnection::applyCipherSettings(db, "bw_newkey");
+    if (rc == SQLITE_OK)
+        rc = SqliteConnection::exec(db, "SELECT sqlcipher_export('bw_newkey')");
+    record(rc);
+    const int errorCode = m_errorCode;
+    const QString errorMessage = m_errorMessage;
+    SqliteConnection::exec(db, "DETACH DATABASE bw_newkey");
+    if (errorCode != 0) {
+        discard();
+        return failWith(errorCode, errorMessage);
+    }
+
+    {
+        SqliteConnection check;
+        if (const int checked = check.open(QFile::decodeName(temp), key); checked != SQLITE_OK) {
+            discard();
+            return failWith(checked, check.message());
+        }
+    }
+    if (keyChangeHook() && !keyChangeHook()()) {
+        discard();
+        return failWith(SQLITE_ERROR, keyNotChangedMessage);
+    }
+
+    // Reopened below on the new file: a connection left on the old one
+    // would write into an unlinked file and lose every change.
+    m_connection->close();
+    if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        discard();
+        if (!connectTo(path, m_key))
+            return false;
+        return failWith(SQLITE_IOERR, errnoMessage(error));
+    }
+    syncFolder(info.absolutePath());
+    // The file now holds the new key, whatever happens next.
+    m_key = newKey;
+    return connectTo(path, newKey);
+}
+
+void SQLDatabase::setKeyChangeHookForTesting(std::function<bool()> hook)
+{
+    keyChangeHook() = std::move(hook);
+}

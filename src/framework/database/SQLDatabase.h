@@ -1,0 +1,110 @@
+#pragma once
+
+#include "framework/database/DatabaseRecord.h"
+#include "framework/database/RecordSet.h"
+#include "framework/files/FolderItem.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <set>
+
+class SqliteConnection;
+
+// A local SQL database in one file on the SQLCipher engine, enciphered with
+// EncryptionKey when that is not empty.
+//
+// Transactions: the first INSERT, UPDATE or DELETE (through SQLExecute,
+// InsertRecord or RecordSet::Update) begins a transaction when none is open;
+// Commit and Rollback end it, and closing without Commit discards it. Other
+// statements (CREATE, ALTER, VACUUM, SELECT) run outside any transaction, so
+// a new table is in the file at once.
+//
+// Error, ErrorCode (SQLite's primary result code) and ErrorMessage describe
+// the last operation that reached the engine.
+//
+// The file keeps SQLite's rollback journal (never WAL): the program treats
+// the database as the one file, to move or back up.
+class SQLDatabase {
+public:
+    SQLDatabase();
+    ~SQLDatabase();
+    SQLDatabase(const SQLDatabase&) = delete;
+    SQLDatabase& operator=(const SQLDatabase&) = delete;
+
+    FolderItem DatabaseFile() const { return m_file; }
+    void setDatabaseFile(const FolderItem& file) { m_file = file; }
+    // The key used by the next Connect or CreateDatabaseFile; ChangeKey
+    // changes the key of an open file.
+    QString EncryptionKey() const { return m_key; }
+    void setEncryptionKey(const QString& key) { m_key = key; }
+
+    bool Error() const { return m_errorCode != 0; }
+    int ErrorCode() const { return m_errorCode; }
+    QString ErrorMessage() const { return m_errorMessage; }
+
+    // Opens the existing DatabaseFile with EncryptionKey, closing any open
+    // connection first. Never creates a file: a missing one fails with 14.
+    // A wrong or missing key, or a file that is no database, fails with 26.
+    bool Connect();
+    // Makes DatabaseFile as a new database (mode 0600) keyed with
+    // EncryptionKey and leaves it connected; a file that is already there is
+    // connected to as it is, never emptied.
+    bool CreateDatabaseFile();
+    void Close();
+    bool isConnected() const;
+
+    bool SQLExecute(const QString& statement);
+    // Nil when the statement fails.
+    std::unique_ptr<RecordSet> SQLSelect(const QString& statement);
+    // One row per column of the table: ColumnName, FieldType, IsPrimary,
+    // NotNull.
+    std::unique_ptr<RecordSet> FieldSchema(const QString& table);
+    bool InsertRecord(const QString& table, const DatabaseRecord& record);
+    qint64 LastRowID() const;
+
+    // Without an open transaction both do nothing and leave the error that
+    // is being reported as it is.
+    bool Commit();
+    bool Rollback();
+
+    // Changes the key of the open file in one step: sets a first key,
+    // changes it, or removes it (an empty key). With both keys non-empty the
+    // file is rekeyed in place; otherwise it is exported into a new file
+    // beside it, which replaces the old one by rename once it is complete.
+    // Either way the connection is reopened with the new key, and record sets
+    // of the old connection are closed. On failure the
+    // old file, key and connection stay as they were and Error is set;
+    // EncryptionKey changes only on success. Refused while a transaction is
+    // open.
+    bool ChangeKey(const QString& newKey);
+    bool Encrypt(const QString& key) { return ChangeKey(key); }
+    bool Decrypt() { return ChangeKey(QString()); }
+
+    // Called at the last moment before a key change takes effect (before the
+    // rekey, or before the new file replaces the old one). Answering false
+    // makes the change fail there; a hook may also break things for real.
+    // An empty function removes it.
+    static void setKeyChangeHookForTesting(std::function<bool()> hook);
+
+private:
+    friend class RecordSet;
+
+    bool record(int rc);
+    bool failWith(int code, const QString& message);
+    bool notConnected();
+    bool beginIfNeeded();
+    bool connectTo(const QString& path, const QString& key);
+    QString connectedPath() const;
+    bool rekeyInPlace(const QString& newKey);
+    bool exportWithKey(const QString& newKey);
+    void closeRecordSets();
+    void forget(RecordSet* set) { m_recordSets.erase(set); }
+
+    std::unique_ptr<SqliteConnection> m_connection;
+    FolderItem m_file;
+    QString m_key;
+    int m_errorCode = 0;
+    QString m_errorMessage;
+    std::set<RecordSet*> m_recordSets;
+};

@@ -1,0 +1,91 @@
+#include "framework/database/SqliteConnection.h"
+
+#include <QFile>
+
+SqliteConnection::~SqliteConnection()
+{
+    close();
+}
+
+int SqliteConnection::open(const QString& path, const QByteArray& key)
+{
+    close();
+    m_message.clear();
+
+    sqlite3* db = nullptr;
+    // No SQLITE_OPEN_CREATE: a missing file must fail (SQLITE_CANTOPEN), not
+    // turn into a new empty database.
+    int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK && !key.isEmpty()) {
+        if (!cipherAvailable()) {
+            m_message = noCipherMessage();
+            sqlite3_close(db);
+            return SQLITE_ERROR;
+        }
+        rc = sqlite3_key(db, key.constData(), int(key.size()));
+        if (rc == SQLITE_OK)
+            rc = applyCipherSettings(db, "main");
+    }
+    if (rc == SQLITE_OK)
+        rc = exec(db, "SELECT count(*) FROM sqlite_master");
+    if (rc != SQLITE_OK) {
+        m_message =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        return rc & 0xff;
+    }
+    m_db = db;
+    return SQLITE_OK;
+}
+
+void SqliteConnection::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+int SqliteConnection::applyCipherSettings(sqlite3* db, const char* schema)
+{
+    const QByteArray kdf =
+        QByteArray("PRAGMA ") + schema + ".kdf_iter = " + QByteArray::number(KdfIterations);
+    const QByteArray page =
+        QByteArray("PRAGMA ") + schema + ".cipher_page_size = " + QByteArray::number(PageSize);
+    int rc = exec(db, kdf.constData());
+    if (rc == SQLITE_OK)
+        rc = exec(db, page.constData());
+    return rc;
+}
+
+bool SqliteConnection::cipherAvailable()
+{
+    static const bool available = [] {
+        sqlite3* db = nullptr;
+        bool found = false;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, "PRAGMA cipher_version", -1, &stmt, nullptr) == SQLITE_OK &&
+                sqlite3_step(stmt) == SQLITE_ROW) {
+                const unsigned char* version = sqlite3_column_text(stmt, 0);
+                found = version && *version;
+            }
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(db);
+        return found;
+    }();
+    return available;
+}
+
+QString SqliteConnection::noCipherMessage()
+{
+    return QStringLiteral("This database library cannot encrypt: it has no SQLCipher support, "
+                          "so a key cannot be used.");
+}
+
+int SqliteConnection::exec(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) & 0xff;
+}

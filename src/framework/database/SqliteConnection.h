@@ -1,0 +1,49 @@
+#pragma once
+
+// Internal to the database group: include only from its .cpp files.
+#include <sqlcipher/sqlite3.h>
+
+#include <QByteArray>
+#include <QString>
+
+// One connection of the SQLCipher engine to an existing file, opened the one
+// way this library opens files: never created, keyed with sqlite3_key (a key
+// never appears in SQL text), the cipher settings applied, and the schema
+// read so that a wrong key shows at once.
+class SqliteConnection {
+public:
+    SqliteConnection() = default;
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // Closes any earlier connection first. Answers an SQLite result code;
+    // on failure the message is in message() and nothing stays open.
+    int open(const QString& path, const QByteArray& key);
+    void close();
+
+    sqlite3* handle() const { return m_db; }
+    bool isOpen() const { return m_db != nullptr; }
+    QString message() const { return m_message; }
+
+    // The cipher settings every keyed file of this program uses, set right
+    // after the key on the named schema ("main", or an attached file).
+    // SQLCipher 3 does not record them in the file, so a file opens only
+    // with the same settings: they must be applied here and nowhere else.
+    static constexpr int KdfIterations = 256000;
+    static constexpr int PageSize = 4096;
+    static int applyCipherSettings(sqlite3* db, const char* schema);
+
+    // Whether the linked library enciphers at all (PRAGMA cipher_version
+    // answers); asked once per process. A plain SQLite would take a key
+    // without complaint and write plaintext.
+    static bool cipherAvailable();
+    static QString noCipherMessage();
+
+    // Runs SQL without bound values; the message is the engine's.
+    static int exec(sqlite3* db, const char* sql);
+
+private:
+    sqlite3* m_db = nullptr;
+    QString m_message;
+};

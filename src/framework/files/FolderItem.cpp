@@ -1,0 +1,216 @@
+#include "framework/files/FolderItem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// Copies an open file to a new file made exclusively with the given mode;
+// the partial copy is removed on failure. Answers 0 or the error number.
+int copyContents(const QString& source, const QString& target)
+{
+    const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    struct stat info {};
+    if (::fstat(in, &info) != 0) {
+        const int error = errno;
+        ::close(in);
+        return error;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ::close(in);
+        return EISDIR;
+    }
+    const int out = ::open(native(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                           info.st_mode & 0777);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return error;
+    }
+    int error = 0;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            break;
+        }
+        if (got == 0)
+            break;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out, buffer + done, size_t(got - done));
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                error = errno;
+                break;
+            }
+            done += put;
+        }
+        if (error)
+            break;
+    }
+    // The umask may have narrowed the mode at creation; the copy gets the
+    // source's mode exactly.
+    if (!error && ::fchmod(out, info.st_mode & 0777) != 0)
+        error = errno;
+    if (!error && ::fsync(out) != 0)
+        error = errno;
+    if (::close(out) != 0 && !error)
+        error = errno;
+    ::close(in);
+    if (error)
+        ::unlink(native(target).constData());
+    return error;
+}
+
+} // namespace
+
+FolderItem::FolderItem(const QString& absolutePath)
+{
+    if (!absolutePath.isEmpty())
+        m_path = QDir::cleanPath(QFileInfo(absolutePath).absoluteFilePath());
+}
+
+QString FolderItem::AbsolutePath() const
+{
+    if (isNull())
+        return {};
+    if (m_path != u"/" && Directory())
+        return m_path + u'/';
+    return m_path;
+}
+
+QString FolderItem::Name() const
+{
+    return QFileInfo(m_path).fileName();
+}
+
+FolderItem FolderItem::Child(const QString& name) const
+{
+    if (isNull() || name.isEmpty() || name == u"." || name == u".." || name.contains(u'/'))
+        return {};
+    return FolderItem(m_path == u"/" ? m_path + name : m_path + u'/' + name);
+}
+
+FolderItem FolderItem::Parent() const
+{
+    if (isNull() || m_path == u"/")
+        return {};
+    return FolderItem(QFileInfo(m_path).absolutePath());
+}
+
+bool FolderItem::Exists() const
+{
+    return !isNull() && QFileInfo::exists(m_path);
+}
+
+bool FolderItem::Directory() const
+{
+    return !isNull() && QFileInfo(m_path).isDir();
+}
+
+bool FolderItem::CreateAsFolder(Access access)
+{
+    if (isNull())
+        return fail(ENOENT);
+    if (Directory())
+        return succeed();
+    const mode_t mode = access == Access::OwnerOnly ? 0700 : 0777;
+    if (::mkdir(native(m_path).constData(), mode) != 0)
+        return fail(errno);
+    return succeed();
+}
+
+bool FolderItem::Delete()
+{
+    if (isNull())
+        return fail(ENOENT);
+    const QByteArray path = native(m_path);
+    const int rc = Directory() ? ::rmdir(path.constData()) : ::unlink(path.constData());
+    return rc == 0 ? succeed() : fail(errno);
+}
+
+QString FolderItem::targetFor(const FolderItem& dest) const
+{
+    return dest.Directory() ? dest.m_path + u'/' + Name() : dest.m_path;
+}
+
+bool FolderItem::CopyFileTo(const FolderItem& dest)
+{
+    if (isNull() || dest.isNull())
+        return fail(ENOENT);
+    const int error = copyContents(m_path, targetFor(dest));
+    return error == 0 ? succeed() : fail(error);
+}
+
+bool FolderItem::MoveFileTo(const FolderItem& dest)
+{
+    if (isNull() || dest.isNull())
+        return fail(ENOENT);
+    const QString target = targetFor(dest);
+    const QByteArray from = native(m_path);
+    const QByteArray to = native(target);
+    int rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // File systems without RENAME_NOREPLACE: check, then rename.
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+            return fail(EEXIST);
+        rc = ::rename(from.constData(), to.constData());
+    }
+    if (rc != 0 && errno == EXDEV) {
+        if (Directory())
+            return fail(EXDEV);
+        if (const int error = copyContents(m_path, target))
+            return fail(error);
+        if (::unlink(from.constData()) != 0) {
+            const int error = errno;
+            ::unlink(to.constData());
+            return fail(error);
+        }
+        rc = 0;
+    }
+    if (rc != 0)
+        return fail(errno);
+    m_path = QDir::cleanPath(target);
+    return succeed();
+}
+
+bool FolderItem::SameFileAs(const FolderItem& other) const
+{
+    if (isNull() || other.isNull())
+        return false;
+    struct stat a {
+    }, b{};
+    if (::stat(native(m_path).constData(), &a) != 0 ||
+        ::stat(native(other.m_path).constData(), &b) != 0)
+        return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool FolderItem::fail(int error)
+{
+    m_lastError = error;
+    return false;
+}
+
+bool FolderItem::succeed()
+{
+    m_lastError = 0;
+    return true;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+// A file or folder on the local disk, named by its absolute path; the class
+// library's folder item. A default-made item is "nil" (isNull). Operations
+// that change the disk leave the system's error number in LastErrorCode
+// (0 on success).
+class FolderItem {
+public:
+    // Who may enter a folder made by CreateAsFolder: Standard follows the
+    // umask; OwnerOnly (0700) is for folders that hold the user's data.
+    enum class Access { Standard, OwnerOnly };
+
+    FolderItem() = default;
+    explicit FolderItem(const QString& absolutePath);
+
+    bool isNull() const { return m_path.isEmpty(); }
+
+    // The absolute path; a folder's ends with "/".
+    QString AbsolutePath() const;
+    QString Name() const;
+    // The item called name inside this folder; nil for a name that would
+    // leave the folder ("", ".", "..", or one holding "/").
+    FolderItem Child(const QString& name) const;
+    // Nil above the root.
+    FolderItem Parent() const;
+
+    bool Exists() const;
+    bool Directory() const;
+
+    // Makes this item as a folder. A folder that already exists is left as
+    // it is (its mode included) and counts as success.
+    bool CreateAsFolder(Access access = Access::Standard);
+    // Deletes a file, or an empty folder.
+    bool Delete();
+    // Copies this file to dest (a folder to copy into, or the new file's
+    // path). Never overwrites: an existing target fails with EEXIST. The copy
+    // keeps the source's mode, so a private file stays private.
+    bool CopyFileTo(const FolderItem& dest);
+    // Moves this item to dest (a folder to move into, or the new path),
+    // never over an existing item; across file systems a file is copied
+    // and the source removed only once the copy is complete. On success this
+    // item names the new place.
+    bool MoveFileTo(const FolderItem& dest);
+
+    int LastErrorCode() const { return m_lastError; }
+
+    // True when both name the same existing file (device and inode), however
+    // the paths are spelt.
+    bool SameFileAs(const FolderItem& other) const;
+
+    bool operator==(const FolderItem& other) const { return m_path == other.m_path; }
+
+private:
+    QString targetFor(const FolderItem& dest) const;
+    bool fail(int error);
+    bool succeed();
+
+    QString m_path; // cleaned, without a trailing separator (except "/")
+    int m_lastError = 0;
+};

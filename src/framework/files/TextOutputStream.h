@@ -1,0 +1,39 @@
+#pragma once
+
+#include "framework/files/FolderItem.h"
+
+#include <QSaveFile>
+#include <QString>
+#include <memory>
+
+// Writes a UTF-8 text file through an atomic replace: the text goes to a
+// temporary file beside the target, which is renamed over it only when
+// Close succeeds. A crash, a full disk or a stream dropped without Close
+// leaves the old file whole.
+class TextOutputStream {
+public:
+    // Nil when the file cannot be created (its folder is missing or closed).
+    static std::unique_ptr<TextOutputStream> Create(const FolderItem& file);
+    ~TextOutputStream();
+
+    void Write(const QString& text);
+    // The text and the platform's line end.
+    void WriteLine(const QString& text);
+    // Replaces the target with what was written; false when any write or
+    // the replace failed, in which case the target is untouched.
+    bool Close();
+
+    // Makes every stream created from now on fail once it has written this
+    // many bytes, like a disk filling up part-way; a negative count ends it.
+    static void setFailAfterBytesForTesting(qint64 bytes);
+
+private:
+    explicit TextOutputStream(const QString& path);
+
+    QSaveFile m_file;
+    qint64 m_failAfter = -1;
+    qint64 m_written = 0;
+    bool m_failed = false;
+    bool m_closed = false;
+    bool m_committed = false;
+};

@@ -1,0 +1,161 @@
+#include "core/SupPrefs.h"
+#include "framework/app/ProductInfo.h"
+#include "framework/files/TextOutputStream.h"
+#include "support/DatabaseFixture.h"
+#include "support/FreshHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SupPrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ProductInfo::setExecutablePathForTesting("/opt/brindlewick-notes/bin/brindlewick-notes");
+    }
+    void TearDown() override
+    {
+        ProductInfo::setExecutablePathForTesting({});
+        TextOutputStream::setFailAfterBytesForTesting(-1);
+    }
+
+    QString folder() const { return home.configDir() + "/Brindlewick"; }
+    QString path() const { return folder() + "/brindlewick-notes.prefs"; }
+
+    QByteArray contents() const
+    {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    void write(const QByteArray& bytes)
+    {
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    bwtest::FreshHome home;
+};
+
+TEST_F(SupPrefsTest, NoFileReadsEmpty)
+{
+    EXPECT_EQ(SupPrefs::GetPref("Location"), "");
+    EXPECT_EQ(SupPrefs::PrefFileName(), "");
+    EXPECT_FALSE(QFile::exists(path()));
+    EXPECT_EQ(bwtest::fileMode(folder()), 0700) << "the folder holds the database too";
+}
+
+TEST_F(SupPrefsTest, FirstPutWritesOneLineAndNewKeysAppend)
+{
+    SupPrefs::PutPref("Master", "False");
+    EXPECT_EQ(contents(), "Master=False\n");
+    EXPECT_EQ(SupPrefs::PrefFileName(), path());
+
+    SupPrefs::PutPref("FontSize", "12");
+    EXPECT_EQ(contents(), "Master=False\nFontSize=12\n");
+    EXPECT_EQ(SupPrefs::GetPref("Master"), "False");
+}
+
+TEST_F(SupPrefsTest, StoredKeyIsReplacedInPlace)
+{
+    SupPrefs::PutPref("prefX", "10");
+    SupPrefs::PutPref("prefY", "20");
+    SupPrefs::PutPref("prefW", "30");
+    SupPrefs::PutPref("prefY", "25");
+    EXPECT_EQ(contents(), "prefX=10\nprefY=25\nprefW=30\n");
+}
+
+TEST_F(SupPrefsTest, KeysMatchExactlyAndTheFirstDuplicateWins)
+{
+    write("CIdxOld=9\ncidx=8\nCIdx=1\nCIdx=2\n");
+    EXPECT_EQ(SupPrefs::GetPref("CIdx"), "1");
+    SupPrefs::PutPref("CIdx", "3");
+    EXPECT_EQ(contents(), "CIdxOld=9\ncidx=8\nCIdx=3\nCIdx=2\n");
+    EXPECT_EQ(SupPrefs::GetPref("CIdx"), "3");
+    EXPECT_EQ(SupPrefs::GetPref("CIdxO"), "");
+}
+
+TEST_F(SupPrefsTest, ValuesRoundTripWhateverTheyHold)
+{
+    const QString location = "/home/zoë/a=b/notes folder/";
+    SupPrefs::PutPref("Location", location);
+    SupPrefs::PutPref("FontType", "");
+    EXPECT_EQ(SupPrefs::GetPref("Location"), location);
+    EXPECT_EQ(SupPrefs::GetPref("FontType"), "");
+}
+
+TEST_F(SupPrefsTest, ReadsFilesWrittenWithOtherLineEnds)
+{
+    write("Master=True\r\nLocation=/x/\rWordCount=False");
+    EXPECT_EQ(SupPrefs::GetPref("Location"), "/x/");
+    EXPECT_EQ(SupPrefs::GetPref("WordCount"), "False");
+}
+
+TEST_F(SupPrefsTest, ValueWithALineEndIsNotStored)
+{
+    // Stored as it is, it would add a line of its own ("Master=False").
+    SupPrefs::PutPref("Location", "/home/u/\nMaster=False");
+    EXPECT_EQ(SupPrefs::PrefFileName(), "");
+    SupPrefs::PutPref("Master", "True");
+    SupPrefs::PutPref("Location", "/a/\rMaster=False");
+    SupPrefs::PutPref("Bad=Key", "x");
+    EXPECT_EQ(contents(), "Master=True\n");
+}
+
+TEST_F(SupPrefsTest, WriteFailingPartWayLeavesTheOldFileWhole)
+{
+    SupPrefs::PutPref("Location", "/home/u/My Notes/");
+    SupPrefs::PutPref("Master", "True");
+    const QByteArray before = contents();
+
+    TextOutputStream::setFailAfterBytesForTesting(10);
+    SupPrefs::PutPref("Master", "False");
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(SupPrefs::GetPref("Location"), "/home/u/My Notes/");
+}
+
+TEST_F(SupPrefsTest, UnusableFolderReadsEmptyAndStoresNothing)
+{
+    QFile blocker(home.path() + "/not-a-folder");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/not-a-folder").toLocal8Bit());
+    SupPrefs::PutPref("Master", "True");
+    EXPECT_EQ(SupPrefs::GetPref("Master"), "");
+    EXPECT_EQ(SupPrefs::PrefFileName(), "");
+}
+
+struct ExecutableCase {
+    const char* name;
+    const char* executable;
+};
+
+void PrintTo(const ExecutableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PrefFileNameTest : public SupPrefsTest,
+                         public ::testing::WithParamInterface<ExecutableCase> {};
+
+TEST_P(PrefFileNameTest, DropsBuildSuffixesFromTheExecutableName)
+{
+    ProductInfo::setExecutablePathForTesting(QString("/opt/bin/") + GetParam().executable);
+    SupPrefs::PutPref("Master", "True");
+    EXPECT_EQ(SupPrefs::PrefFileName(), folder() + "/Brindlewick Notes.prefs");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrefFileNameTest,
+                         ::testing::Values(ExecutableCase{"plain", "Brindlewick Notes"},
+                                           ExecutableCase{"windows", "Brindlewick Notes.exe"},
+                                           ExecutableCase{"windows_upper", "Brindlewick Notes.EXE"},
+                                           ExecutableCase{"debug_build", "Brindlewick Notes.Debug"},
+                                           ExecutableCase{"both", "Brindlewick Notes.Debug.exe"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

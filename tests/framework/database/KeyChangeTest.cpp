@@ -1,0 +1,232 @@
+#include "framework/database/SQLDatabase.h"
+#include "support/DatabaseFixture.h"
+#include "support/FreshHome.h"
+#include "support/ReadLock.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The settings every keyed file of the program uses, and SQLCipher 3's own.
+constexpr int ProgramKdf = 256000, ProgramPageSize = 4096;
+constexpr int DefaultKdf = 64000, DefaultPageSize = 1024;
+
+struct KeyChange {
+    const char* name;
+    QString from;
+    QString to;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const KeyChange& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const auto keyChanges = ::testing::Values(KeyChange{"set_first_key", "", "first secret"},
+                                          KeyChange{"change_key", "old secret", "new secret"},
+                                          KeyChange{"remove_key", "old secret", ""});
+
+std::string keyChangeName(const ::testing::TestParamInfo<KeyChange>& info)
+{
+    return info.param.name;
+}
+
+class KeyChangeTest : public ::testing::TestWithParam<KeyChange> {
+protected:
+    void SetUp() override
+    {
+        db = bwtest::createNotesDatabase(file, GetParam().from);
+        ASSERT_TRUE(db);
+        const qint64 category = bwtest::addCategory(*db, "Work");
+        bwtest::addNote(*db, category, "Plan", "Ship it");
+        bwtest::addNote(*db, category, "Ideas", "More notes");
+    }
+
+    void TearDown() override { SQLDatabase::setKeyChangeHookForTesting({}); }
+
+    // Opens the file in a connection of its own, with this key only.
+    std::unique_ptr<SQLDatabase> openFresh(const QString& key, int* errorCode = nullptr)
+    {
+        auto fresh = std::make_unique<SQLDatabase>();
+        fresh->setDatabaseFile(file);
+        fresh->setEncryptionKey(key);
+        const bool ok = fresh->Connect();
+        if (errorCode)
+            *errorCode = fresh->ErrorCode();
+        return ok ? std::move(fresh) : nullptr;
+    }
+
+    static QStringList descriptions(SQLDatabase& db)
+    {
+        QStringList values;
+        auto rs = db.SQLSelect("SELECT Description FROM Notes ORDER BY ID");
+        for (; rs && !rs->EOF(); rs->MoveNext())
+            values << rs->IdxField(1).StringValue();
+        return values;
+    }
+
+    QStringList folderEntries() const
+    {
+        return QDir(home.path()).entryList(QDir::Files | QDir::Hidden);
+    }
+
+    bwtest::FreshHome home;
+    FolderItem file{home.path() + "/Brindlewick Notes.db"};
+    std::unique_ptr<SQLDatabase> db;
+    const QStringList rows{"Plan", "Ideas"};
+};
+
+TEST_P(KeyChangeTest, NewKeyAloneOpensTheFileAfterwards)
+{
+    ASSERT_TRUE(db->ChangeKey(GetParam().to)) << db->ErrorMessage().toStdString();
+    EXPECT_FALSE(db->Error());
+    EXPECT_EQ(db->EncryptionKey(), GetParam().to);
+
+    // The connection goes on with the new file: a later change lands in it.
+    ASSERT_TRUE(db->SQLExecute("UPDATE Notes SET Description = 'Plan B' WHERE ID = '1'"));
+    ASSERT_TRUE(db->Commit());
+    db.reset();
+
+    EXPECT_EQ(bwtest::fileMode(file.AbsolutePath()), 0600);
+    EXPECT_EQ(folderEntries(), QStringList({"Brindlewick Notes.db"}));
+    int code = 0;
+    EXPECT_EQ(openFresh(GetParam().from, &code), nullptr);
+    EXPECT_EQ(code, 26);
+    auto fresh = openFresh(GetParam().to);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(descriptions(*fresh), QStringList({"Plan B", "Ideas"}));
+}
+
+TEST_P(KeyChangeTest, KeyedFileNeedsTheProgramsCipherSettings)
+{
+    ASSERT_TRUE(db->ChangeKey(GetParam().to));
+    db.reset();
+    const QString path = file.AbsolutePath();
+    if (GetParam().to.isEmpty()) {
+        EXPECT_EQ(bwtest::openRaw(path, {}, 0, 0), 0);
+        return;
+    }
+    const QByteArray key = GetParam().to.toUtf8();
+    EXPECT_EQ(bwtest::openRaw(path, key, ProgramKdf, ProgramPageSize), 0);
+    EXPECT_EQ(bwtest::openRaw(path, key, 0, 0), 26);
+    EXPECT_EQ(bwtest::openRaw(path, key, DefaultKdf, DefaultPageSize), 26);
+    EXPECT_EQ(bwtest::openRaw(path, key, ProgramKdf, DefaultPageSize), 26);
+}
+
+TEST_P(KeyChangeTest, FailedChangeLeavesFileKeyAndConnectionWorking)
+{
+    SQLDatabase::setKeyChangeHookForTesting([] { return false; });
+    EXPECT_FALSE(db->ChangeKey(GetParam().to));
+    EXPECT_TRUE(db->Error());
+    EXPECT_EQ(db->EncryptionKey(), GetParam().from);
+
+    EXPECT_EQ(descriptions(*db), rows);
+    ASSERT_TRUE(db->SQLExecute("UPDATE Notes SET Note = 'still writable' WHERE ID = '2'"));
+    ASSERT_TRUE(db->Commit());
+    db.reset();
+
+    EXPECT_EQ(bwtest::fileMode(file.AbsolutePath()), 0600);
+    EXPECT_EQ(folderEntries(), QStringList({"Brindlewick Notes.db"}));
+    auto fresh = openFresh(GetParam().from);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(descriptions(*fresh), rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyChangeTest, keyChanges, keyChangeName);
+
+class KeyChangeInPlaceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = bwtest::createNotesDatabase(file, "old secret");
+        ASSERT_TRUE(db);
+        bwtest::addCategory(*db, "Work");
+    }
+    void TearDown() override { SQLDatabase::setKeyChangeHookForTesting({}); }
+
+    void expectOldKeyStillOpensTheFile()
+    {
+        SQLDatabase fresh;
+        fresh.setDatabaseFile(file);
+        fresh.setEncryptionKey("new secret");
+        EXPECT_FALSE(fresh.Connect());
+        fresh.setEncryptionKey("old secret");
+        ASSERT_TRUE(fresh.Connect()) << fresh.ErrorMessage().toStdString();
+        auto rs = fresh.SQLSelect("SELECT Category FROM Categories");
+        ASSERT_TRUE(rs);
+        EXPECT_EQ(rs->IdxField(1).StringValue(), "Work");
+    }
+
+    bwtest::FreshHome home;
+    FolderItem file{home.path() + "/Brindlewick Notes.db"};
+    std::unique_ptr<SQLDatabase> db;
+};
+
+TEST_F(KeyChangeInPlaceTest, ReaderHoldingTheFileStopsTheChangeBeforeItStarts)
+{
+    bwtest::ReadLock reader(file, "old secret");
+    ASSERT_TRUE(reader.held());
+    EXPECT_FALSE(db->ChangeKey("new secret"));
+    EXPECT_EQ(db->ErrorCode(), 5);
+    EXPECT_EQ(db->EncryptionKey(), "old secret");
+    reader.release();
+    EXPECT_TRUE(bwtest::addCategory(*db, "Still usable") > 0);
+    db.reset();
+    expectOldKeyStillOpensTheFile();
+}
+
+TEST_F(KeyChangeInPlaceTest, RekeyThatCannotCommitIsCaughtAndTheOldKeyKept)
+{
+    // The lock arrives after the check, while the engine rewrites the file:
+    // its rekey then fails to commit yet still answers OK.
+    std::unique_ptr<bwtest::ReadLock> reader;
+    SQLDatabase::setKeyChangeHookForTesting([&] {
+        reader = std::make_unique<bwtest::ReadLock>(file, "old secret");
+        return reader->held();
+    });
+    EXPECT_FALSE(db->ChangeKey("new secret"));
+    EXPECT_TRUE(db->Error());
+    EXPECT_EQ(db->EncryptionKey(), "old secret");
+    reader.reset();
+    EXPECT_TRUE(bwtest::addCategory(*db, "Still usable") > 0);
+    db.reset();
+    EXPECT_EQ(bwtest::fileMode(file.AbsolutePath()), 0600);
+    expectOldKeyStillOpensTheFile();
+}
+
+TEST_F(KeyChangeInPlaceTest, RefusedWhileChangesWaitForCommit)
+{
+    ASSERT_TRUE(db->SQLExecute("DELETE FROM Categories"));
+    EXPECT_FALSE(db->ChangeKey("new secret"));
+    EXPECT_TRUE(db->Error());
+    EXPECT_EQ(db->EncryptionKey(), "old secret");
+    ASSERT_TRUE(db->Rollback());
+    db.reset();
+    expectOldKeyStillOpensTheFile();
+}
+
+TEST_F(KeyChangeInPlaceTest, EncryptAndDecryptAreKeyChanges)
+{
+    ASSERT_TRUE(db->Decrypt());
+    EXPECT_EQ(db->EncryptionKey(), "");
+    EXPECT_EQ(bwtest::openRaw(file.AbsolutePath(), {}, 0, 0), 0);
+    ASSERT_TRUE(db->Encrypt("again"));
+    EXPECT_EQ(db->EncryptionKey(), "again");
+    db.reset();
+    EXPECT_EQ(bwtest::openRaw(file.AbsolutePath(), "again", ProgramKdf, ProgramPageSize), 0);
+}
+
+TEST(CreateDatabaseFile, KeyedFileUsesTheProgramsCipherSettings)
+{
+    bwtest::FreshHome home;
+    const FolderItem file(home.path() + "/Brindlewick Notes.db");
+    ASSERT_TRUE(bwtest::createNotesDatabase(file, "secret"));
+    EXPECT_EQ(bwtest::fileMode(file.AbsolutePath()), 0600);
+    EXPECT_EQ(bwtest::openRaw(file.AbsolutePath(), "secret", ProgramKdf, ProgramPageSize), 0);
+    EXPECT_EQ(bwtest::openRaw(file.AbsolutePath(), "secret", 0, 0), 26);
+    EXPECT_EQ(bwtest::openRaw(file.AbsolutePath(), {}, 0, 0), 26);
+}
+
+} // namespace

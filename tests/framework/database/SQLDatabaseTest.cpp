@@ -1,0 +1,238 @@
+#include "framework/database/SQLDatabase.h"
+#include "support/DatabaseFixture.h"
+#include "support/FreshHome.h"
+#include "support/ReadLock.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SQLDatabaseTest : public ::testing::Test {
+protected:
+    std::unique_ptr<SQLDatabase> reopen(const QString& key = {})
+    {
+        auto db = std::make_unique<SQLDatabase>();
+        db->setDatabaseFile(file);
+        db->setEncryptionKey(key);
+        EXPECT_TRUE(db->Connect()) << db->ErrorMessage().toStdString();
+        return db;
+    }
+
+    QStringList column(SQLDatabase& db, const QString& sql)
+    {
+        QStringList values;
+        auto rs = db.SQLSelect(sql);
+        EXPECT_TRUE(rs) << db.ErrorMessage().toStdString();
+        for (; rs && !rs->EOF(); rs->MoveNext())
+            values << rs->IdxField(1).StringValue();
+        return values;
+    }
+
+    bwtest::FreshHome home;
+    FolderItem file{home.path() + "/Brindlewick Notes.db"};
+};
+
+TEST_F(SQLDatabaseTest, CreatedTablesAreInTheFileAfterCloseWithoutCommit)
+{
+    {
+        auto db = bwtest::createNotesDatabase(file);
+        ASSERT_TRUE(db);
+        EXPECT_TRUE(db->isConnected());
+    }
+    auto db = reopen();
+    EXPECT_EQ(column(*db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+              QStringList({"Categories", "Notes"}));
+    EXPECT_EQ(column(*db, "SELECT sql FROM sqlite_master WHERE name = 'Notes'"),
+              QStringList({"CREATE TABLE Notes (Description varchar, Note blob, Created varchar, "
+                           "Modified varchar, SecureCode varchar, ID integer NOT NULL PRIMARY KEY, "
+                           "CategoryID integer)"}));
+    EXPECT_EQ(bwtest::fileMode(file.AbsolutePath()), 0600);
+    EXPECT_EQ(bwtest::openRaw(file.AbsolutePath(), {}, 0, 0), 0) << "a keyless file is plaintext";
+}
+
+TEST_F(SQLDatabaseTest, ConnectNeverCreatesAFile)
+{
+    SQLDatabase db;
+    db.setDatabaseFile(file);
+    EXPECT_FALSE(db.Connect());
+    EXPECT_TRUE(db.Error());
+    EXPECT_EQ(db.ErrorCode(), 14);
+    EXPECT_EQ(db.ErrorMessage(), "unable to open database file");
+    EXPECT_FALSE(file.Exists());
+    EXPECT_FALSE(db.isConnected());
+}
+
+TEST_F(SQLDatabaseTest, CreateDatabaseFileNeverEmptiesAnExistingFile)
+{
+    {
+        auto db = bwtest::createNotesDatabase(file);
+        ASSERT_TRUE(db);
+        ASSERT_GT(bwtest::addCategory(*db, "Kept"), 0);
+    }
+    SQLDatabase db;
+    db.setDatabaseFile(file);
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    EXPECT_EQ(column(db, "SELECT Category FROM Categories"), QStringList({"Kept"}));
+}
+
+TEST_F(SQLDatabaseTest, CreateDatabaseFileFailsBelowARegularFile)
+{
+    QFile blocker(home.path() + "/plain");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SQLDatabase db;
+    db.setDatabaseFile(FolderItem(home.path() + "/plain/Brindlewick Notes.db"));
+    EXPECT_FALSE(db.CreateDatabaseFile());
+    EXPECT_TRUE(db.Error());
+    EXPECT_FALSE(db.isConnected());
+}
+
+struct WrongKeyCase {
+    const char* name;
+    QString madeWithKey;
+    bool notADatabase;
+    QString connectKey;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const WrongKeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ConnectWrongKeyTest : public SQLDatabaseTest,
+                            public ::testing::WithParamInterface<WrongKeyCase> {};
+
+TEST_P(ConnectWrongKeyTest, FailsWithCode26)
+{
+    if (GetParam().notADatabase) {
+        QFile text(file.AbsolutePath());
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write(QByteArray("These are my notes, not a database.\n").repeated(200));
+    } else {
+        ASSERT_TRUE(bwtest::createNotesDatabase(file, GetParam().madeWithKey));
+    }
+    SQLDatabase db;
+    db.setDatabaseFile(file);
+    db.setEncryptionKey(GetParam().connectKey);
+    EXPECT_FALSE(db.Connect());
+    EXPECT_EQ(db.ErrorCode(), 26);
+    EXPECT_FALSE(db.isConnected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConnectWrongKeyTest,
+                         ::testing::Values(WrongKeyCase{"wrong_key", "right", false, "wrong"},
+                                           WrongKeyCase{"no_key", "right", false, ""},
+                                           WrongKeyCase{"key_on_plaintext", "", false, "right"},
+                                           WrongKeyCase{"not_a_database", "", true, ""},
+                                           WrongKeyCase{"not_a_database_keyed", "", true, "k"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SQLDatabaseTest, ConnectAgainClosesTheFirstConnection)
+{
+    auto db = bwtest::createNotesDatabase(file);
+    ASSERT_TRUE(db);
+    bwtest::addCategory(*db, "One");
+    bwtest::addCategory(*db, "Two");
+    auto rs = db->SQLSelect("SELECT * FROM Categories");
+    ASSERT_TRUE(rs);
+    ASSERT_FALSE(rs->EOF());
+    ASSERT_TRUE(db->Connect());
+    EXPECT_TRUE(rs->EOF()) << "a record set does not outlive its connection";
+    rs->MoveNext();
+    EXPECT_EQ(rs->IdxField(1).StringValue(), "");
+    EXPECT_EQ(column(*db, "SELECT Category FROM Categories"), QStringList({"One", "Two"}));
+}
+
+TEST_F(SQLDatabaseTest, DataChangesWaitForCommit)
+{
+    auto db = bwtest::createNotesDatabase(file);
+    ASSERT_TRUE(db);
+    DatabaseRecord record;
+    record.Column("Category", "Discarded by close");
+    ASSERT_TRUE(db->InsertRecord("Categories", record));
+    db->Close();
+    db = reopen();
+    EXPECT_TRUE(column(*db, "SELECT Category FROM Categories").isEmpty());
+
+    ASSERT_TRUE(db->SQLExecute("INSERT INTO Categories (Category) VALUES ('Rolled back')"));
+    ASSERT_TRUE(db->Rollback());
+    ASSERT_TRUE(db->SQLExecute("INSERT INTO Categories (Category) VALUES ('Committed')"));
+    ASSERT_TRUE(db->Commit());
+    ASSERT_TRUE(db->SQLExecute("DELETE FROM Categories"));
+    db.reset();
+    db = reopen();
+    EXPECT_EQ(column(*db, "SELECT Category FROM Categories"), QStringList({"Committed"}));
+}
+
+TEST_F(SQLDatabaseTest, FailedCommitIsReportedAndCanBeRetried)
+{
+    auto db = bwtest::createNotesDatabase(file);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->SQLExecute("INSERT INTO Categories (Category) VALUES ('Waiting')"));
+    {
+        bwtest::ReadLock reader(file);
+        ASSERT_TRUE(reader.held());
+        EXPECT_FALSE(db->Commit());
+        EXPECT_TRUE(db->Error());
+        EXPECT_EQ(db->ErrorCode(), 5);
+    }
+    EXPECT_TRUE(db->Commit());
+    EXPECT_FALSE(db->Error());
+    db.reset();
+    db = reopen();
+    EXPECT_EQ(column(*db, "SELECT Category FROM Categories"), QStringList({"Waiting"}));
+}
+
+TEST_F(SQLDatabaseTest, RollbackAndCommitWithoutTransactionKeepTheError)
+{
+    auto db = bwtest::createNotesDatabase(file);
+    ASSERT_TRUE(db);
+    EXPECT_FALSE(db->SQLExecute("SELECT * FROM NoSuchTable"));
+    const int code = db->ErrorCode();
+    const QString message = db->ErrorMessage();
+    ASSERT_EQ(code, 1);
+    EXPECT_FALSE(db->Rollback());
+    EXPECT_FALSE(db->Commit());
+    EXPECT_TRUE(db->Error());
+    EXPECT_EQ(db->ErrorCode(), code);
+    EXPECT_EQ(db->ErrorMessage(), message);
+}
+
+TEST_F(SQLDatabaseTest, VacuumRunsOutsideTransactions)
+{
+    auto db = bwtest::createNotesDatabase(file, "pw");
+    ASSERT_TRUE(db);
+    const qint64 category = bwtest::addCategory(*db, "Work");
+    for (int i = 0; i < 50; ++i)
+        bwtest::addNote(*db, category, QString("Note %1").arg(i), QString(2000, u'x'));
+    ASSERT_TRUE(db->SQLExecute("DELETE FROM Notes WHERE ID > '10'"));
+    EXPECT_FALSE(db->SQLExecute("VACUUM")) << "VACUUM cannot run inside the open transaction";
+    ASSERT_TRUE(db->Commit());
+    EXPECT_TRUE(db->SQLExecute("VACUUM")) << db->ErrorMessage().toStdString();
+    db.reset();
+
+    EXPECT_EQ(bwtest::fileMode(file.AbsolutePath()), 0600);
+    db = reopen("pw");
+    EXPECT_EQ(column(*db, "SELECT count(*) FROM Notes"), QStringList({"10"}));
+}
+
+TEST_F(SQLDatabaseTest, KeepsTheRollbackJournal)
+{
+    auto db = bwtest::createNotesDatabase(file, "pw");
+    ASSERT_TRUE(db);
+    EXPECT_EQ(column(*db, "PRAGMA journal_mode"), QStringList({"delete"}));
+}
+
+TEST_F(SQLDatabaseTest, NothingWorksWithoutAConnection)
+{
+    SQLDatabase db;
+    EXPECT_FALSE(db.SQLExecute("VACUUM"));
+    EXPECT_TRUE(db.Error());
+    EXPECT_EQ(db.SQLSelect("SELECT 1"), nullptr);
+    EXPECT_FALSE(db.ChangeKey("x"));
+    EXPECT_EQ(db.EncryptionKey(), "");
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "framework/database/SQLDatabase.h"
+#include "framework/files/FolderItem.h"
+#include "support/FileMode.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+namespace bwtest {
+
+// A new notes database at file (both tables, no rows), connected.
+std::unique_ptr<SQLDatabase> createNotesDatabase(const FolderItem& file, const QString& key = {});
+
+// Adds a row and commits; answers its ID.
+qint64 addCategory(SQLDatabase& db, const QString& name);
+qint64 addNote(SQLDatabase& db, qint64 categoryId, const QString& description, const QString& text,
+               const QString& secureCode = {});
+
+// Opens the file in a connection of its own, straight on the engine, with
+// exactly these cipher settings (0 leaves the library's default), and reads
+// its schema. Answers SQLite's result code (0 when it opens).
+int openRaw(const QString& path, const QByteArray& key, int kdfIterations, int pageSize);
+
+} // namespace bwtest
