@@ -624,7 +624,18 @@ bool Window::handleKeyPress(Control* control, QKeyEvent* event)
         return true;
     if (!guard || m_closed)
         return false;
-    return Event_KeyDown(key);
+    if (Event_KeyDown(key))
+        return true;
+    if (!guard || m_closed)
+        return false;
+    // Return and Enter press the window's default button, when it has one:
+    // only the buttons a design names as default, never Qt's auto-default.
+    if (key == QChar(13) || key == QChar(3)) {
+        for (Control* c : m_controls)
+            if (c->pressAsDefault())
+                return true;
+    }
+    return false;
 }
 
 void Window::handleCloseRequest(bool* accept)

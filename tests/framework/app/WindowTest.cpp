@@ -265,3 +265,28 @@ TEST_F(WindowTest, DesignSizeIsTheContentSizeBeforeAndAfterShowing)
         << "a control locked right and bottom keeps its distance to those edges";
     window->Close();
 }
+
+TEST_F(WindowTest, ReturnAndEnterPressOnlyAButtonTheDesignMakesDefault)
+{
+    auto* window = Window::Create<ProbeWindow>();
+    window->btnOk->setDefault(true);
+    window->Show();
+    window->edText->SetFocus();
+    journal().clear();
+    QTest::keyClick(window->edText->widget(), Qt::Key_Escape);
+    EXPECT_TRUE(journal().isEmpty()) << "Escape presses nothing";
+    QTest::keyClick(window->edText->widget(), Qt::Key_Return);
+    EXPECT_EQ(journal(), (QStringList{"btnOk_Action"}));
+    EXPECT_TRUE(window->isClosed());
+
+    auto* second = Window::Create<ProbeWindow>();
+    second->btnOk->setDefault(true);
+    second->btnOk->setEnabled(false);
+    second->Show();
+    journal().clear();
+    QTest::keyClick(second->edText->widget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(journal().isEmpty()) << "a disabled default button is not pressed";
+    second->btnOk->setEnabled(true);
+    QTest::keyClick(second->edText->widget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(journal(), (QStringList{"btnOk_Action"}));
+}
