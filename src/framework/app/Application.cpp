@@ -48,6 +48,16 @@ Application* Application::instance()
     return s_instance;
 }
 
+Window* Application::defaultWindow() const
+{
+    return m_defaultWindow;
+}
+
+void Application::setDefaultWindow(Window* window)
+{
+    m_defaultWindow = window;
+}
+
 QString Application::productName()
 {
     return productNameStorage();

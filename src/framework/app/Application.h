@@ -45,8 +45,8 @@ public:
     MenuBar* menuBar() const { return m_menuBar; }
     void setMenuBar(MenuBar* bar) { m_menuBar = bar; }
 
-    Window* defaultWindow() const { return m_defaultWindow; }
-    void setDefaultWindow(Window* window) { m_defaultWindow = window; }
+    Window* defaultWindow() const;
+    void setDefaultWindow(Window* window);
 
     int MajorVersion() const { return m_major; }
     int MinorVersion() const { return m_minor; }
