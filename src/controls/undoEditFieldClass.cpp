@@ -1,22 +1,8 @@
 #include "controls/undoEditFieldClass.h"
 
-#include "framework/app/Application.h"
-#include "framework/app/Window.h"
-#include "framework/menus/MenuBar.h"
+#include "core/App.h"
+#include "framework/menus/MenuItem.h"
 #include "mainwindow/MainWindow.h"
-
-namespace {
-
-// The Edit menu's items, found in the application's menu bar.
-MenuItem* editItem(Control* field, const QString& name)
-{
-    MenuBar* bar = Application::instance() ? Application::instance()->menuBar() : nullptr;
-    if (!bar && field->window())
-        bar = field->window()->menuBar();
-    return bar ? bar->find(name) : nullptr;
-}
-
-} // namespace
 
 undoEditFieldClass::undoEditFieldClass() = default;
 
@@ -44,7 +30,8 @@ bool undoEditFieldClass::_EditUndo_Action()
 
 void undoEditFieldClass::Event_EnableMenuItems()
 {
-    if (MenuItem* undo = editItem(this, QStringLiteral("EditUndo"))) {
+    // The items of the application's menu bar.
+    if (MenuItem* undo = EditUndo()) {
         const qsizetype top = m_undoString.size() - 1;
         if (top > 0) {
             undo->setText(QStringLiteral("Undo Typing ") + QString::number(top));
@@ -54,7 +41,7 @@ void undoEditFieldClass::Event_EnableMenuItems()
         }
     }
     if (SelLength() != Text().size())
-        if (MenuItem* selectAll = editItem(this, QStringLiteral("EditSelectAll")))
+        if (MenuItem* selectAll = EditSelectAll())
             selectAll->setEnabled(true);
     MainWindow* main = MainWindow::instance();
     main->HandleMenuStatus();

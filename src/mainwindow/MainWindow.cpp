@@ -12,6 +12,7 @@
 #include "framework/controls/Listbox.h"
 #include "framework/controls/TextArea.h"
 #include "framework/controls/TextField.h"
+#include "framework/database/SQLDatabase.h"
 #include "framework/input/Keyboard.h"
 #include "framework/menus/MenuBar.h"
 #include "framework/text/TextFunctions.h"
@@ -498,7 +499,7 @@ void MainWindow::Event_Open()
     m_NoteList->setSortedColumn(0);
     m_NoteList->setHeading(0, QStringLiteral("Notes"));
 
-    app->setcidx(ToInteger(Val(SupPrefs::GetPref(QStringLiteral("CIdx")))));
+    app->setCidx(ToInteger(Val(SupPrefs::GetPref(QStringLiteral("CIdx")))));
     app->setNIdx(ToInteger(Val(SupPrefs::GetPref(QStringLiteral("NIdx")))));
     LoadCats(app->cidx());
     LoadNotes(app->NIdx(), true);
@@ -622,7 +623,7 @@ void MainWindow::SavePositions()
         SupPrefs::PutPref(QStringLiteral("prefH"), QString::number(Height()));
         SupPrefs::PutPref(QStringLiteral("CatHeight"), QString::number(m_CatList->Height()));
     }
-    app->setcidx(m_CatList->ListIndex());
+    app->setCidx(m_CatList->ListIndex());
     app->setNIdx(m_NoteList->ListIndex());
     SupPrefs::PutPref(QStringLiteral("CIdx"), QString::number(app->cidx()));
     SupPrefs::PutPref(QStringLiteral("NIdx"), QString::number(app->NIdx()));

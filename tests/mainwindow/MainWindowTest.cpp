@@ -13,6 +13,7 @@
 #include "framework/controls/TextArea.h"
 #include "framework/controls/TextField.h"
 #include "framework/controls/ToolButton.h"
+#include "framework/database/SQLDatabase.h"
 #include "framework/menus/MenuBar.h"
 #include "mainwindow/MenuBar1.h"
 #include "mainwindow/Toolbar1.h"
@@ -61,11 +62,18 @@ private:
     }
 };
 
+// The application object; its Open makes the database (a new, empty file in
+// the test's own home) and shows the main window as the start-up does.
+class TestApp : public App {
+public:
+    void openDatabase() { Event_Open(); }
+};
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app = std::make_unique<App>();
+        app = std::make_unique<TestApp>();
         app->setMenuBar(MenuBar1::instance());
     }
     void TearDown() override
@@ -95,7 +103,7 @@ protected:
         return {window->Left(), window->Top(), window->Width(), window->Height()};
     }
 
-    std::unique_ptr<App> app;
+    std::unique_ptr<TestApp> app;
     MainWindow* window = nullptr;
 };
 
@@ -496,8 +504,8 @@ TEST_F(MainWindowTest, CommandWAndMReachingTheWindowHideIt)
 
 TEST_F(MainWindowTest, MinimisingHidesOnlyWhenRelockingIsAskedFor)
 {
+    app->openDatabase();
     open();
-    app->setDB(std::make_unique<SQLDatabase>());
     struct Case {
         const char* name;
         QString master;
