@@ -1,17 +1,6 @@
 #include "mainwindow/Toolbar1.h"
 
-#include "framework/app/ProductInfo.h"
-
-namespace {
-
-// The picture of a button, from the program's pictures in Resources.
-PicturePtr buttonIcon(const char* fileName)
-{
-    const QString folder = ProductInfo::resourcesFolder();
-    return folder.isEmpty() ? nullptr : Picture::OpenFile(folder + QLatin1String(fileName));
-}
-
-} // namespace
+#include "core/Pictures.h"
 
 Toolbar1::Toolbar1()
 {
@@ -21,29 +10,30 @@ Toolbar1::Toolbar1()
         int style;
         const char* caption;
         const char* helpTag;
-        const char* icon;
+        PicturePtr (*icon)();
     } items[] = {
-        {&m_btnBack, "btnBack", ToolButton::ButtonPush, "Back", "", "052.png"},
-        {&m_btnForward, "btnForward", ToolButton::ButtonPush, "Forward", "", "053.png"},
+        {&m_btnBack, "btnBack", ToolButton::ButtonPush, "Back", "", &Untitled11},
+        {&m_btnForward, "btnForward", ToolButton::ButtonPush, "Forward", "", &Untitled12},
         {&m_ToolItem1, "ToolItem1", ToolButton::ButtonSeparator, "Untitled", "", nullptr},
         {&m_btnCategory, "btnCategory", ToolButton::ButtonPush, "Category", "Create a new category",
-         "115.png"},
-        {&m_btnDelCat, "btnDelCat", ToolButton::ButtonPush, "Delete", "Delete category", "114.png"},
-        {&m_btnNote, "btnNote", ToolButton::ButtonPush, "Note", "Create a new note", "078.png"},
+         &Untitled1},
+        {&m_btnDelCat, "btnDelCat", ToolButton::ButtonPush, "Delete", "Delete category",
+         &Untitled2},
+        {&m_btnNote, "btnNote", ToolButton::ButtonPush, "Note", "Create a new note", &Untitled3},
         {&m_btnDelete, "btnDelete", ToolButton::ButtonPush, "Delete", "Delete the selected note(s)",
-         "076.png"},
-        {&m_btnSave, "btnSave", ToolButton::ButtonPush, "Save", "Save note", "23.png"},
+         &Untitled4},
+        {&m_btnSave, "btnSave", ToolButton::ButtonPush, "Save", "Save note", &Untitled5},
         {&m_btnCut, "btnCut", ToolButton::ButtonPush, "Cut", "Cut text from note to clipboard",
-         "073.png"},
+         &Untitled6},
         {&m_btnCopy, "btnCopy", ToolButton::ButtonPush, "Copy", "Copy text from note to clipboard",
-         "077.png"},
+         &Untitled7},
         {&m_btnPaste, "btnPaste", ToolButton::ButtonPush, "Paste",
-         "Paste text from clipboard to note", "005.png"},
+         "Paste text from clipboard to note", &Untitled8},
         {&m_btnMove, "btnMove", ToolButton::ButtonPush, "Move", "Move note(s) to another category",
-         "16.png"},
-        {&m_btnFind, "btnFind", ToolButton::ButtonPush, "Find", "Search for a note", "0441.png"},
-        {&m_btnPrint, "btnPrint", ToolButton::ButtonPush, "Print", "", "024.png"},
-        {&m_btnPrefs, "btnPrefs", ToolButton::ButtonPush, "Prefs", "", "1211.png"},
+         &Untitled13},
+        {&m_btnFind, "btnFind", ToolButton::ButtonPush, "Find", "Search for a note", &Untitled10},
+        {&m_btnPrint, "btnPrint", ToolButton::ButtonPush, "Print", "", &Untitled9},
+        {&m_btnPrefs, "btnPrefs", ToolButton::ButtonPush, "Prefs", "", &Untitled},
     };
     for (const auto& item : items) {
         auto* button = new ToolButton;
@@ -54,7 +44,7 @@ Toolbar1::Toolbar1()
         button->setCaption(QLatin1String(item.caption));
         button->setHelpTag(QLatin1String(item.helpTag));
         if (item.icon)
-            button->setIcon(buttonIcon(item.icon));
+            button->setIcon(item.icon());
         Append(button);
     }
 }

@@ -434,6 +434,18 @@ TEST_F(MainWindowTest, SetWindowPosClampsAndCentres)
     }
 }
 
+TEST_F(MainWindowTest, FirstStartIsCentredOnTheDesignSizeThenSized)
+{
+    app->openDatabase(); // the log-in places and shows the main window
+    window = MainWindow::instance();
+    const Screen screen(0);
+    EXPECT_EQ(geometry(),
+              QRect(screen.AvailableLeft() + int(screen.AvailableWidth() / 2.0 - 692 / 2.0),
+                    screen.AvailableTop() + int(screen.AvailableHeight() / 2.0 - 380 / 2.0), 770,
+                    495));
+    EXPECT_TRUE(window->Visible());
+}
+
 TEST_F(MainWindowTest, SavedGeometryComesBackAfterARestart)
 {
     open();

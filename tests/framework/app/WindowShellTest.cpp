@@ -1,11 +1,11 @@
 #include "framework/app/Application.h"
-#include "framework/input/Keyboard.h"
 #include "framework/app/Screen.h"
 #include "framework/app/Window.h"
 #include "framework/controls/Label.h"
 #include "framework/controls/TextField.h"
 #include "framework/controls/ToolButton.h"
 #include "framework/controls/Toolbar.h"
+#include "framework/input/Keyboard.h"
 #include "framework/menus/MenuBar.h"
 
 #include <QApplication>
