@@ -200,22 +200,22 @@ void Listbox::applyColumnWidths()
 {
     ListboxView* v = view();
     const int total = v->viewport()->width();
-    const QStringList specs = m_columnWidths.split(',', Qt::SkipEmptyParts);
+    const QStringList given = m_columnWidths.split(',', Qt::SkipEmptyParts);
     const int columns = ColumnCount();
     std::vector<int> widths(size_t(columns), -1);
     int used = 0;
     int stars = 0;
     for (int c = 0; c < columns; ++c) {
-        const QString spec = c < specs.size() ? specs[c].trimmed() : QStringLiteral("*");
-        if (spec == QLatin1String("*")) {
+        const QString text = c < given.size() ? given[c].trimmed() : QStringLiteral("*");
+        if (text == QLatin1String("*")) {
             ++stars;
             continue;
         }
         int width = 0;
-        if (spec.endsWith('%'))
-            width = int(total * spec.chopped(1).toDouble() / 100.0);
+        if (text.endsWith('%'))
+            width = int(total * text.chopped(1).toDouble() / 100.0);
         else
-            width = spec.toInt();
+            width = text.toInt();
         widths[size_t(c)] = qMax(0, width);
         used += widths[size_t(c)];
     }
