@@ -1,4 +1,11 @@
-int main()
+#include "core/StartUp.h"
+#include "framework/app/Application.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
 {
-    return 0;
+    QApplication qtApplication(argc, argv);
+    // A second start hands over to the copy that runs and ends at once.
+    return Application::Run([] { StartUp(); }, QStringLiteral("brindlewick-notes"));
 }

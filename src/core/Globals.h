@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 // Routines and switches that many windows share.
@@ -31,5 +32,29 @@ QString DOW(int day, bool shortName);
 // The program's version: major, ".", minor with at least two digits.
 QString GetVersionStr();
 QString GetVersionStr(int major, int minor);
+
+// ---- Messages and questions. Each shows the text exactly as passed in a
+// modal box and returns once the user has closed it; nothing is logged.
+
+// Error and information messages in the free-standing box.
+void ErrorBox(const QString& message);
+void InfoBox(const QString& message);
+// Error and information messages in the box shown as a sheet.
+void ErrorMsg(const QString& message);
+void InfoMsg(const QString& message);
+// The yes/no question: true only when the user pressed Yes. The answer also
+// stays in Yes.
+bool AskUser(const QString& question);
+
+// ---- Help and colours.
+
+// Opens the user manual "help.pdf" from the Resources folder in the
+// desktop's PDF viewer, or tells the user why it cannot.
+void DoHelp();
+// The colour of a theme brush: 56 is the lists' base colour (even rows), 57
+// their alternate base colour (odd rows), any other brush the base colour.
+// The brush asked last and its colour are kept, so asking for the same
+// brush again gives the same colour without looking.
+QColor GetThemeColor(int brush);
 
 } // namespace Globals

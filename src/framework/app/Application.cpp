@@ -1,11 +1,13 @@
 #include "framework/app/Application.h"
 
 #include "framework/app/Window.h"
+#include "framework/platform/SingleInstance.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -28,10 +30,11 @@ Application::Application()
     // Closing or hiding the last window must not end the program: the main
     // window only hides, and the program runs on until Quit.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive)
-            Event_Activate();
-    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    Event_Activate();
+            });
 }
 
 Application::~Application()
@@ -45,6 +48,16 @@ Application* Application::instance()
     return s_instance;
 }
 
+Window* Application::defaultWindow() const
+{
+    return m_defaultWindow;
+}
+
+void Application::setDefaultWindow(Window* window)
+{
+    m_defaultWindow = window;
+}
+
 QString Application::productName()
 {
     return productNameStorage();
@@ -55,8 +68,21 @@ void Application::setProductName(const QString& name)
     productNameStorage() = name;
 }
 
-int Application::Run(const std::function<void()>& startUp)
+int Application::Run(const std::function<void()>& startUp, const QString& singleInstanceName)
 {
+    std::unique_ptr<SingleInstance> single;
+    if (!singleInstanceName.isEmpty()) {
+        single = std::make_unique<SingleInstance>(singleInstanceName);
+        if (!single->start())
+            return 0;
+        // Connected before the start-up: a later start during the start-up
+        // (its password prompt, say) must find this copy, not become a second
+        // one on the same database. The application answers what it can.
+        QObject::connect(single.get(), &SingleInstance::reOpenRequested, [] {
+            if (Application* app = instance())
+                app->deliverAppleEvent(AppleEvent{QStringLiteral("aevt"), QStringLiteral("rapp")});
+        });
+    }
     startUp();
     Application* app = instance();
     if (!app)
@@ -91,13 +117,22 @@ bool Application::handleMenuItem(const QString& itemName)
 void Application::Quit(int exitCode)
 {
     m_quitting = true;
-    if (m_defaultWindow && !m_defaultWindow->isClosed()) {
+    // The close handling may itself call Quit (a failure reported while
+    // saving, say): each step runs once, and the inner call finishes what is
+    // left instead of starting over.
+    if (!m_cancelCloseStarted) {
+        m_cancelCloseStarted = true;
         // Quitting cannot be refused: the window's answer only lets it do
         // its own saving.
-        m_defaultWindow->Event_CancelClose(true);
-        m_defaultWindow->finishClose();
+        if (m_defaultWindow && !m_defaultWindow->isClosed())
+            m_defaultWindow->Event_CancelClose(true);
     }
-    Event_Close();
+    if (m_defaultWindow && !m_defaultWindow->isClosed())
+        m_defaultWindow->finishClose();
+    if (!m_closeEventStarted) {
+        m_closeEventStarted = true;
+        Event_Close();
+    }
     std::fflush(nullptr);
     if (exitFunction())
         exitFunction()(exitCode);

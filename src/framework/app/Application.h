@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <map>
@@ -33,13 +34,19 @@ public:
     // Starts the program: a QApplication must exist. startUp makes the
     // application object and the default window; Run then raises Event_Open
     // and runs the event loop until Quit.
-    static int Run(const std::function<void()>& startUp);
+    //
+    // With a single-instance name, a copy of the program that already runs
+    // under that name for this user is told to re-open instead, and Run
+    // returns 0 at once. Otherwise this copy listens for later starts from
+    // before startUp on, and each reaches Event_HandleAppleEvent as the
+    // re-open event ("aevt", "rapp").
+    static int Run(const std::function<void()>& startUp, const QString& singleInstanceName = {});
 
     MenuBar* menuBar() const { return m_menuBar; }
     void setMenuBar(MenuBar* bar) { m_menuBar = bar; }
 
-    Window* defaultWindow() const { return m_defaultWindow; }
-    void setDefaultWindow(Window* window) { m_defaultWindow = window; }
+    Window* defaultWindow() const;
+    void setDefaultWindow(Window* window);
 
     int MajorVersion() const { return m_major; }
     int MinorVersion() const { return m_minor; }
@@ -83,10 +90,13 @@ protected:
 private:
     void runOpen();
     MenuBar* m_menuBar = nullptr;
-    Window* m_defaultWindow = nullptr;
+    // Guarded: a closed window is deleted later.
+    QPointer<Window> m_defaultWindow;
     std::map<QString, std::function<bool()>> m_menuHandlers;
     int m_major = 1;
     int m_minor = 0;
     bool m_startingUp = true;
     bool m_quitting = false;
+    bool m_cancelCloseStarted = false;
+    bool m_closeEventStarted = false;
 };

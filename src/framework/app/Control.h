@@ -98,6 +98,10 @@ public:
     void raiseGotFocus() { Event_GotFocus(); }
     void raiseLostFocus() { Event_LostFocus(); }
 
+    // Return or Enter reached the window unanswered: a default button
+    // presses itself and answers true.
+    virtual bool pressAsDefault() { return false; }
+
     // Widgets besides widget() whose input belongs to this control (a list's
     // viewport, for instance).
     virtual QList<QWidget*> inputWidgets() const;

@@ -54,13 +54,17 @@ namespace {
 
 class InputFilter : public QObject {
 public:
-    InputFilter(Window* window, Control* control) : QObject(window), m_window(window), m_control(control) {}
+    InputFilter(Window* window, Control* control)
+        : QObject(window), m_window(window), m_control(control)
+    {
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         Q_UNUSED(watched);
         Application* app = Application::instance();
-        const bool blockStartUpInput = app && app->isStartingUp() && app->defaultWindow() == m_window;
+        const bool blockStartUpInput =
+            app && app->isStartingUp() && app->defaultWindow() == m_window;
         switch (event->type()) {
         case QEvent::KeyPress:
             if (blockStartUpInput)
@@ -167,12 +171,25 @@ void Window::construct()
 // --- design -----------------------------------------------------------------
 
 namespace {
+// Lays the content area out for the widget's current size at once. A hidden
+// widget gets its resize event only when it is shown, and a layout that was
+// activated once does nothing more until it is invalidated: without this the
+// content keeps its old size, and every size computed from it before the
+// first showing is wrong.
+void layOut(QMainWindow* widget)
+{
+    widget->ensurePolished();
+    if (QLayout* layout = widget->layout()) {
+        layout->invalidate();
+        layout->activate();
+        layout->setGeometry(widget->rect());
+    }
+}
+
 // Size of everything around the content area (menu bar, toolbar).
 QSize chromeSize(QMainWindow* widget, QWidget* content)
 {
-    widget->ensurePolished();
-    if (QLayout* layout = widget->layout())
-        layout->activate();
+    layOut(widget);
     return widget->size() - content->size();
 }
 } // namespace
@@ -187,6 +204,7 @@ void Window::setDesignSize(int width, int height)
 
 void Window::setResizeable(bool resizeable)
 {
+    m_resizeable = resizeable;
     if (!resizeable) {
         m_content->setMinimumSize(m_designWidth, m_designHeight);
         m_content->setMaximumSize(m_designWidth, m_designHeight);
@@ -269,8 +287,7 @@ void Window::setWidth(int width)
 {
     const QSize chrome = chromeSize(m_widget, m_content);
     m_widget->resize(width + chrome.width(), m_widget->height());
-    if (QLayout* layout = m_widget->layout())
-        layout->activate();
+    layOut(m_widget);
     applyLocks();
 }
 
@@ -278,8 +295,7 @@ void Window::setHeight(int height)
 {
     const QSize chrome = chromeSize(m_widget, m_content);
     m_widget->resize(m_widget->width(), height + chrome.height());
-    if (QLayout* layout = m_widget->layout())
-        layout->activate();
+    layOut(m_widget);
     applyLocks();
 }
 
@@ -289,8 +305,7 @@ void Window::setBounds(int left, int top, int width, int height)
     const QPoint offset = m_content->pos();
     m_widget->setGeometry(left - offset.x(), top - offset.y(), width + chrome.width(),
                           height + chrome.height());
-    if (QLayout* layout = m_widget->layout())
-        layout->activate();
+    layOut(m_widget);
     applyLocks();
     m_placed = true;
 }
@@ -323,20 +338,27 @@ void Window::placeForShowing()
             area = screen->availableGeometry();
     }
     if (area.isValid() && (m_placement != PlacementDefault || m_frame == SheetFrame || !m_placed))
-        setBounds(area.x() + (area.width() - Width()) / 2, area.y() + (area.height() - Height()) / 2,
-                  Width(), Height());
+        setBounds(area.x() + (area.width() - Width()) / 2,
+                  area.y() + (area.height() - Height()) / 2, Width(), Height());
 }
 
 void Window::realShow()
 {
     if (m_widget->windowState() & Qt::WindowMinimized)
         m_widget->setWindowState(m_widget->windowState() & ~Qt::WindowMinimized);
-    const QRect geometry = m_widget->geometry();
+    const QRect content(Left(), Top(), Width(), Height());
     m_widget->show();
-    // Showing may let the platform pick a place of its own; the place that
-    // was set before stands.
-    if (m_placed && m_widget->geometry() != geometry)
-        m_widget->setGeometry(geometry);
+    layOut(m_widget);
+    // Showing may let the platform pick a place of its own, and a hidden
+    // window's layout leaves out the menu bar and the toolbar, which take
+    // their room from the content area once shown: the content area set
+    // before stands.
+    if (m_placed && QRect(Left(), Top(), Width(), Height()) != content)
+        setBounds(content.x(), content.y(), content.width(), content.height());
+    else if (!m_placed && QSize(Width(), Height()) != content.size()) {
+        setWidth(content.width());
+        setHeight(content.height());
+    }
     m_widget->raise();
     m_widget->activateWindow();
 }
@@ -486,6 +508,33 @@ void Window::applyLocks()
     }
 }
 
+QSize Window::designSizeOf(Control* control) const
+{
+    auto it = m_locks.find(control);
+    if (it == m_locks.end())
+        return {};
+    const Lock& lock = it->second;
+    return QSize(m_designWidth - lock.left - lock.right, m_designHeight - lock.top - lock.bottom);
+}
+
+void Window::growForControl(Control* control, QSize needed)
+{
+    const QSize designControl = designSizeOf(control);
+    if (!designControl.isValid())
+        return;
+    const QSize design(m_designWidth, m_designHeight);
+    QSize size = design + (needed - designControl).expandedTo(QSize(0, 0));
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    size = size.expandedTo(design);
+    if (!m_resizeable) {
+        m_content->setMinimumSize(size);
+        m_content->setMaximumSize(size);
+    }
+    setWidth(size.width());
+    setHeight(size.height());
+}
+
 Control* Window::ControlAt(int index) const
 {
     if (index < 0 || index >= ControlCount())
@@ -577,7 +626,18 @@ bool Window::handleKeyPress(Control* control, QKeyEvent* event)
         return true;
     if (!guard || m_closed)
         return false;
-    return Event_KeyDown(key);
+    if (Event_KeyDown(key))
+        return true;
+    if (!guard || m_closed)
+        return false;
+    // Return and Enter press the window's default button, when it has one:
+    // only the buttons a design names as default, never Qt's auto-default.
+    if (key == QChar(13) || key == QChar(3)) {
+        for (Control* c : m_controls)
+            if (c->pressAsDefault())
+                return true;
+    }
+    return false;
 }
 
 void Window::handleCloseRequest(bool* accept)

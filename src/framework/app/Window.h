@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <map>
@@ -108,6 +109,13 @@ public:
     Control* ControlAt(int index) const;
     Control* controlNamed(const QString& name) const;
     Control* focusedControl() const;
+    // The size the control has in the design (invalid for controls that do
+    // not follow the window's size, and before construction ends).
+    QSize designSizeOf(Control* control) const;
+    // Grows the content area beyond the design size so that the control,
+    // following its locks, gets at least the needed size; the design size
+    // stays the minimum, and the screen's available area the maximum.
+    void growForControl(Control* control, QSize needed);
 
     // Menus.
     void setMenuBar(MenuBar* bar);
@@ -181,6 +189,7 @@ private:
     bool m_inModal = false;
     bool m_suppressFocusEvents = false;
     bool m_inCloseHandling = false;
+    bool m_resizeable = true;
     struct Lock {
         int left, top, right, bottom;
     };

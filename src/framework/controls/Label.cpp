@@ -1,7 +1,10 @@
 #include "framework/controls/Label.h"
 
+#include "framework/app/Window.h"
+
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRegularExpression>
 
 Label::Label() : Control(new QLabel)
 {
@@ -24,6 +27,36 @@ QString Label::Text() const
 void Label::setText(const QString& text)
 {
     label()->setText(text);
+    if (m_growsWindow)
+        growWindow();
+}
+
+void Label::setGrowsWindow(bool grows)
+{
+    m_growsWindow = grows;
+    setMultiline(true);
+    if (grows)
+        growWindow();
+}
+
+void Label::growWindow()
+{
+    if (!window())
+        return;
+    const QSize design = window()->designSizeOf(this);
+    if (!design.isValid())
+        return;
+    QLabel* l = label();
+    l->ensurePolished();
+    // Word wrapping never breaks a word: the longest one sets the least width.
+    const QFontMetrics metrics(l->font());
+    const QMargins margins = l->contentsMargins();
+    int width = design.width();
+    const QStringList words = l->text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    for (const QString& word : words)
+        width = qMax(width, metrics.horizontalAdvance(word) + margins.left() + margins.right() + 2);
+    const int height = qMax(design.height(), l->heightForWidth(width));
+    window()->growForControl(this, QSize(width, height));
 }
 
 void Label::setMultiline(bool multiline)
@@ -59,7 +92,8 @@ void Label::setTextColor(const QColor& color)
 
 void Label::setSelectable(bool selectable)
 {
-    label()->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+    label()->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse
+                                                : Qt::NoTextInteraction);
 }
 
 bool Label::eventFilter(QObject* watched, QEvent* event)

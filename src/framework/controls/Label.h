@@ -24,6 +24,13 @@ public:
     void setTextColor(const QColor& color);
     void setSelectable(bool selectable);
 
+    // Makes the label's design size its minimum: a text that does not fit
+    // wraps (a word too long for any line widens it), and the label's window
+    // grows by what the label lacks, its controls following their locks.
+    // For message boxes, whose texts come from outside and must not be
+    // clipped.
+    void setGrowsWindow(bool grows);
+
     // Mouse presses, for labels that act on a click.
     std::function<bool(int x, int y)> MouseDown;
 
@@ -34,4 +41,6 @@ protected:
 
 private:
     QLabel* label() const;
+    void growWindow();
+    bool m_growsWindow = false;
 };

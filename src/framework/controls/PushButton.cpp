@@ -43,6 +43,22 @@ void PushButton::Push()
     Event_Action();
 }
 
+void PushButton::setDefault(bool isDefault)
+{
+    m_default = isDefault;
+    // The look only: the window presses the button on Return and Enter
+    // itself (Qt would do so only inside a dialog, and for Return alone).
+    button()->setDefault(isDefault);
+}
+
+bool PushButton::pressAsDefault()
+{
+    if (!m_default || !Visible() || !Enabled())
+        return false;
+    Push();
+    return true;
+}
+
 void PushButton::Event_Action()
 {
     if (Action)

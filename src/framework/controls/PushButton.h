@@ -4,9 +4,10 @@
 
 class QPushButton;
 
-// A push button. It is never a default or cancel button (no key presses it
-// unless a handler does), and a click does not take the keyboard focus: it
-// is reached with Tab.
+// A push button. It is no default or cancel button unless its design makes
+// it the default (then Return and Enter press it when neither the focused
+// control nor the window takes them); Escape never presses one. A click does
+// not take the keyboard focus: it is reached with Tab.
 class PushButton : public Control {
     Q_OBJECT
 public:
@@ -20,6 +21,10 @@ public:
     // Presses the button by program: Action runs before Push returns.
     void Push();
 
+    bool Default() const { return m_default; }
+    void setDefault(bool isDefault);
+    bool pressAsDefault() override;
+
     std::function<void()> Action;
 
     QString snapshotText() const override { return Caption(); }
@@ -29,4 +34,5 @@ protected:
 
 private:
     QPushButton* button() const;
+    bool m_default = false;
 };

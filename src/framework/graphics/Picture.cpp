@@ -19,6 +19,13 @@ PicturePtr Picture::OpenFile(const QString& path)
     return std::make_shared<Picture>(image);
 }
 
+Graphics& Picture::graphics()
+{
+    if (!m_graphics)
+        m_graphics = std::make_unique<Graphics>(&m_image);
+    return *m_graphics;
+}
+
 Picture* Picture::Mask()
 {
     if (!m_mask) {
@@ -40,7 +47,8 @@ QImage Picture::composed() const
         for (int x = 0; x < result.width() && x < mask.width(); ++x) {
             // Black in the mask is opaque, white transparent.
             const int opacity = 255 - qGray(maskLine[x]);
-            line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), qAlpha(line[x]) * opacity / 255);
+            line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]),
+                            qAlpha(line[x]) * opacity / 255);
         }
     }
     return result;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/graphics/Graphics.h"
+
 #include <QImage>
 #include <memory>
 
@@ -10,6 +12,8 @@ using PicturePtr = std::shared_ptr<Picture>;
 // is: black opaque, white transparent, grey partly transparent.
 class Picture {
 public:
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
     Picture(int width, int height);
     explicit Picture(const QImage& image);
 
@@ -22,6 +26,9 @@ public:
     QImage& image() { return m_image; }
     const QImage& image() const { return m_image; }
 
+    // Drawing into the picture.
+    Graphics& graphics();
+
     // The mask, made (all black: fully opaque) on first use.
     Picture* Mask();
     bool hasMask() const { return m_mask != nullptr; }
@@ -32,4 +39,5 @@ public:
 private:
     QImage m_image;
     std::unique_ptr<Picture> m_mask;
+    std::unique_ptr<Graphics> m_graphics;
 };

@@ -1,6 +1,6 @@
+#include "framework/app/Window.h"
 #include "framework/app/Application.h"
 #include "framework/app/ModalTestHook.h"
-#include "framework/app/Window.h"
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/Label.h"
 #include "framework/controls/PushButton.h"
@@ -61,7 +61,10 @@ protected:
         btnOk->setBounds(200, 90, 80, 20);
         btnOk->setCaption("OK");
         addControl(btnOk, "btnOk");
-        btnOk->Action = [this] { journal() << "btnOk_Action"; Close(); };
+        btnOk->Action = [this] {
+            journal() << "btnOk_Action";
+            Close();
+        };
         btnCancel = new ProbeButton;
         btnCancel->setBounds(110, 90, 80, 20);
         btnCancel->setCaption("Cancel");
@@ -94,6 +97,28 @@ protected:
     }
 };
 
+// A design with a menu bar and a button kept at the bottom right corner.
+class MenuBarWindow : public Window {
+public:
+    PushButton* btnCorner = nullptr;
+
+protected:
+    void Layout() override
+    {
+        setDesignSize(320, 140);
+        auto* bar = new MenuBar;
+        bar->Append(new MenuItem("FileMenu", "File"));
+        setMenuBar(bar);
+    }
+    void CreateControls() override
+    {
+        btnCorner = new PushButton;
+        btnCorner->setBounds(230, 110, 80, 20);
+        btnCorner->setLocks(false, false, true, true);
+        addControl(btnCorner, "btnCorner");
+    }
+};
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -108,9 +133,22 @@ protected:
 TEST_F(WindowTest, ConstructionRunsInDesignOrder)
 {
     auto* window = Window::Create<ProbeWindow>();
-    EXPECT_EQ(journal(), (QStringList{"properties", "Layout", "CreateControls", "AddMenuHandlers",
-                                      "control Open btnOk", "control Open btnCancel", "window Open"}));
+    EXPECT_EQ(journal(),
+              (QStringList{"properties", "Layout", "CreateControls", "AddMenuHandlers",
+                           "control Open btnOk", "control Open btnCancel", "window Open"}));
     EXPECT_FALSE(window->widget()->isVisible()) << "constructing must not show a window";
+    window->Close();
+}
+
+TEST_F(WindowTest, DesignSizeSetBeforeShowingIsTheContentSize)
+{
+    auto* window = new Window;
+    window->setDesignSize(200, 120);
+    window->setDesignSize(250, 150);
+    EXPECT_EQ(window->content()->size(), QSize(250, 150));
+    window->Show();
+    EXPECT_EQ(window->Width(), 250);
+    EXPECT_EQ(window->Height(), 150);
     window->Close();
 }
 
@@ -224,4 +262,43 @@ TEST_F(WindowTest, ModalTestHookRecordsWindowsAndTheirTexts)
     EXPECT_EQ(record.title, "Untitled");
     EXPECT_EQ(record.frame, int(Window::MovableModalFrame));
     EXPECT_TRUE(record.texts.contains("stMsg=Hello"));
+}
+
+TEST_F(WindowTest, DesignSizeIsTheContentSizeBeforeAndAfterShowing)
+{
+    auto* window = Window::Create<MenuBarWindow>();
+    EXPECT_EQ(QSize(window->Width(), window->Height()), QSize(320, 140));
+    window->Show();
+    EXPECT_EQ(QSize(window->Width(), window->Height()), QSize(320, 140));
+    window->setWidth(400);
+    window->setHeight(200);
+    EXPECT_EQ(QRect(window->btnCorner->Left(), window->btnCorner->Top(), 80, 20),
+              QRect(310, 170, 80, 20))
+        << "a control locked right and bottom keeps its distance to those edges";
+    window->Close();
+}
+
+TEST_F(WindowTest, ReturnAndEnterPressOnlyAButtonTheDesignMakesDefault)
+{
+    auto* window = Window::Create<ProbeWindow>();
+    window->btnOk->setDefault(true);
+    window->Show();
+    window->edText->SetFocus();
+    journal().clear();
+    QTest::keyClick(window->edText->widget(), Qt::Key_Escape);
+    EXPECT_TRUE(journal().isEmpty()) << "Escape presses nothing";
+    QTest::keyClick(window->edText->widget(), Qt::Key_Return);
+    EXPECT_EQ(journal(), (QStringList{"btnOk_Action"}));
+    EXPECT_TRUE(window->isClosed());
+
+    auto* second = Window::Create<ProbeWindow>();
+    second->btnOk->setDefault(true);
+    second->btnOk->setEnabled(false);
+    second->Show();
+    journal().clear();
+    QTest::keyClick(second->edText->widget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(journal().isEmpty()) << "a disabled default button is not pressed";
+    second->btnOk->setEnabled(true);
+    QTest::keyClick(second->edText->widget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(journal(), (QStringList{"btnOk_Action"}));
 }

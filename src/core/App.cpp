@@ -1,0 +1,208 @@
+#include "core/App.h"
+
+#include "core/Globals.h"
+#include "core/SupPrefs.h"
+#include "framework/database/SQLDatabase.h"
+#include "framework/files/FolderItem.h"
+#include "framework/files/SpecialFolder.h"
+#include "framework/menus/MenuBar.h"
+#include "framework/platform/SystemClipboard.h"
+#include "framework/text/TextFunctions.h"
+#include "mainwindow/MainWindow.h"
+
+App::App() = default;
+
+App::~App() = default;
+
+App* App::instance()
+{
+    return qobject_cast<App*>(Application::instance());
+}
+
+// --- events ------------------------------------------------------------------
+
+void App::Event_Open()
+{
+    m_cidx = ToInteger(Val(SupPrefs::GetPref(QStringLiteral("CIdx"))));
+    m_NIdx = ToInteger(Val(SupPrefs::GetPref(QStringLiteral("NIdx"))));
+    m_WasClosed = false;
+    m_DB = std::make_unique<SQLDatabase>();
+    m_DB->setDatabaseFile(FolderItem(LocationFolder() + QStringLiteral("Brindlewick Notes.db")));
+    LogIn(true);
+
+    // A file made before notes had secure codes gains the column; the note
+    // list loaded by the log-in came out empty without it, so both lists are
+    // filled again.
+    std::unique_ptr<RecordSet> columns = m_DB->FieldSchema(QStringLiteral("Notes"));
+    if (!columns || columns->EOF())
+        return;
+    bool hasSecureCode = false;
+    for (; !columns->EOF(); columns->MoveNext())
+        if (columns->IdxField(1).StringValue().compare(QLatin1String("SecureCode"),
+                                                       Qt::CaseInsensitive) == 0)
+            hasSecureCode = true;
+    columns->Close();
+    if (hasSecureCode)
+        return;
+    m_DB->SQLExecute(QStringLiteral("ALTER TABLE Notes ADD COLUMN SecureCode varchar"));
+    MainWindow::instance()->LoadCats(m_cidx);
+    MainWindow::instance()->LoadNotes(m_NIdx, true);
+}
+
+void App::Event_Activate()
+{
+    MainWindow::instance()->setTitle(QStringLiteral("Brindlewick Notes"));
+}
+
+bool App::Event_HandleAppleEvent(const AppleEvent& event, const QString& eventClass,
+                                 const QString& eventID)
+{
+    Q_UNUSED(event);
+    // A re-open while the password prompt is up is ignored, and so is one
+    // that comes before there is a database to re-lock.
+    if (m_LoggingIn || !m_DB)
+        return false;
+    if (eventClass != QLatin1String("aevt") || eventID != QLatin1String("rapp"))
+        return false;
+    if (m_WasClosed && SupPrefs::GetPref(QStringLiteral("Master")) == QLatin1String("True") &&
+        !m_DB->EncryptionKey().isEmpty()) {
+        MainWindow::instance()->setVisible(false);
+        LogIn(false);
+    }
+    MainWindow::instance()->Show();
+    return true;
+}
+
+void App::Event_Close()
+{
+    // The program may quit before Event_Open made the database.
+    if (m_DB)
+        m_DB->Close();
+    if (SupPrefs::GetPref(QStringLiteral("ClearAfterQuit")) == QLatin1String("True")) {
+        SystemClipboard clipboard;
+        clipboard.Clear();
+        clipboard.Close();
+    }
+}
+
+// --- the database file -----------------------------------------------------------
+
+QString App::LocationFolder()
+{
+    const QString location = SupPrefs::GetPref(QStringLiteral("Location"));
+    if (!location.isEmpty()) {
+        const FolderItem chosen(location);
+        if (chosen.Exists() && chosen.Directory())
+            return chosen.AbsolutePath();
+    }
+    // The database lives beside the preferences file, private to the user.
+    FolderItem folder = SpecialFolder::Preferences().Child(QStringLiteral("Brindlewick"));
+    if (folder.isNull() || !folder.CreateAsFolder(FolderItem::Access::OwnerOnly))
+        folder = SpecialFolder::Documents();
+    return folder.AbsolutePath();
+}
+
+void App::CreateDatabaseFile()
+{
+    if (!m_DB->CreateDatabaseFile()) {
+        Globals::ErrorBox(QStringLiteral("There was an error when creating the database."));
+        Quit(0);
+    }
+    m_DB->SQLExecute(QStringLiteral(
+        "create table Categories (Category varchar, ID integer NOT NULL PRIMARY KEY)"));
+    m_DB->SQLExecute(QStringLiteral(
+        "create table Notes (Description varchar, Note blob, Created varchar, Modified varchar, "
+        "SecureCode varchar, ID integer NOT NULL PRIMARY KEY, CategoryID integer)"));
+    if (!m_DB->Connect()) {
+        Globals::ErrorMsg(QStringLiteral("Unable to open database."));
+        Quit(0);
+    }
+}
+
+void App::DisplayDatabaseError(bool rollback)
+{
+    QString message;
+    if (m_DB->ErrorCode() == 26)
+        message = QStringLiteral("You entered an incorrect password.");
+    else
+        message = QStringLiteral("Database error: ") + QString::number(m_DB->ErrorCode()) +
+                  QLatin1Char('\n') + m_DB->ErrorMessage();
+    Globals::ErrorBox(message);
+    if (rollback)
+        m_DB->Rollback();
+}
+
+// --- log-in ------------------------------------------------------------------------
+
+void App::LogIn(bool startup)
+{
+    if (!startup) {
+        if (m_DB->EncryptionKey().isEmpty())
+            LogInTail();
+        else
+            ShowLogIn(false);
+        return;
+    }
+    if (!m_DB->DatabaseFile().Exists()) {
+        // A new file has no password: nothing to ask.
+        CreateDatabaseFile();
+        LogInTail();
+        return;
+    }
+    if (m_DB->Connect()) {
+        LogInTail();
+        return;
+    }
+    if (m_DB->ErrorCode() == 26) {
+        // Enciphered: only the master password opens it.
+        ShowLogIn(true);
+        return;
+    }
+    DisplayDatabaseError(false);
+    Quit(0);
+}
+
+void App::ShowLogIn(bool startup)
+{
+    Q_UNUSED(startup);
+    // The master password prompt is not here yet. Without it an enciphered
+    // database cannot be opened, which ends the program as the prompt's
+    // Quit button would.
+    Quit(0);
+}
+
+void App::LogInTail()
+{
+    MainWindow* window = MainWindow::instance();
+    window->SetWindowPos();
+    window->setVisible(true);
+    window->LoadCats(m_cidx);
+    window->LoadNotes(m_NIdx, true);
+    m_WasClosed = false;
+}
+
+// --- lookups -------------------------------------------------------------------------
+
+namespace {
+MenuItem* appMenuItem(const QString& name)
+{
+    App* app = App::instance();
+    MenuBar* bar = app ? app->menuBar() : nullptr;
+    return bar ? bar->find(name) : nullptr;
+}
+} // namespace
+
+MenuItem* EditMenu()
+{
+    return appMenuItem(QStringLiteral("EditMenu"));
+}
+
+MenuItem* EditSelectAll()
+{
+    return appMenuItem(QStringLiteral("EditSelectAll"));
+}
+
+MenuItem* EditUndo()
+{
+    return appMenuItem(QStringLiteral("EditUndo"));
+}

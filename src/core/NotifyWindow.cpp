@@ -1,0 +1,7 @@
+#include "core/NotifyWindow.h"
+
+void NotifyWindow::Layout()
+{
+    NotifyBoxWindow::Layout();
+    setFrame(SheetFrame);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The system clipboard as the program's services see it: whether it holds
+// text, and emptying it. A SystemClipboard is made for a task and closed
+// after it; all of them share the one system clipboard.
+class SystemClipboard {
+public:
+    SystemClipboard() = default;
+
+    // True when the clipboard offers text (Paste has something to paste).
+    bool TextAvailable() const;
+    QString Text() const;
+    void setText(const QString& text);
+
+    // Empties the clipboard, whichever program put the contents there.
+    void Clear();
+
+    // Lets go of the clipboard; nothing stays open between uses.
+    void Close() {}
+};

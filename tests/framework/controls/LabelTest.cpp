@@ -1,0 +1,93 @@
+#include "framework/controls/Label.h"
+#include "framework/app/Window.h"
+#include "framework/controls/PushButton.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A message box design: the message above an OK button at the bottom right.
+class BoxWindow : public Window {
+public:
+    Label* stMsg = nullptr;
+    PushButton* btnOk = nullptr;
+
+protected:
+    void Layout() override
+    {
+        setDesignSize(387, 146);
+        setResizeable(false);
+    }
+    void CreateControls() override
+    {
+        btnOk = new PushButton;
+        btnOk->setBounds(287, 106, 80, 20);
+        btnOk->setLocks(false, false, true, true);
+        addControl(btnOk, "btnOk");
+        stMsg = new Label;
+        stMsg->setBounds(80, 14, 287, 80);
+        stMsg->setLocks(true, true, true, true);
+        addControl(stMsg, "stMsg");
+        stMsg->setGrowsWindow(true);
+    }
+};
+
+QSize contentSize(Window* window)
+{
+    return QSize(window->Width(), window->Height());
+}
+
+// The label shows all of its text: no line is cut at the bottom or the side.
+void expectNothingClipped(BoxWindow* window)
+{
+    auto* label = static_cast<QLabel*>(window->stMsg->widget());
+    EXPECT_GE(window->stMsg->Height(), label->heightForWidth(window->stMsg->Width()));
+    const QFontMetrics metrics(label->font());
+    for (const QString& word : window->stMsg->Text().split(' ', Qt::SkipEmptyParts))
+        EXPECT_LE(metrics.horizontalAdvance(word), window->stMsg->Width()) << word.toStdString();
+    // The button keeps its place below the text and at the corner.
+    EXPECT_GE(window->btnOk->Top(), window->stMsg->Top() + window->stMsg->Height());
+    EXPECT_EQ(window->Width() - (window->btnOk->Left() + window->btnOk->Width()), 20);
+    EXPECT_EQ(window->Height() - (window->btnOk->Top() + window->btnOk->Height()), 20);
+}
+
+} // namespace
+
+TEST(Label, MessageThatFitsKeepsTheDesignSize)
+{
+    auto* window = Window::Create<BoxWindow>();
+    window->stMsg->setText("Unable to open database.");
+    EXPECT_EQ(contentSize(window), QSize(387, 146));
+    EXPECT_EQ(window->stMsg->Height(), 80);
+    window->Close();
+}
+
+TEST(Label, LongMessageWrapsAndTheWindowGrows)
+{
+    auto* window = Window::Create<BoxWindow>();
+    QString message = "Database error: 14\n";
+    for (int i = 0; i < 12; ++i)
+        message += "unable to open the database file because of a reason that takes words ";
+    window->stMsg->setText(message);
+    EXPECT_EQ(window->Width(), 387);
+    EXPECT_GT(window->Height(), 146);
+    expectNothingClipped(window);
+
+    window->Show();
+    expectNothingClipped(window);
+
+    // A shorter message brings the box back to its design size, never below.
+    window->stMsg->setText("");
+    EXPECT_EQ(contentSize(window), QSize(387, 146));
+    window->Close();
+}
+
+TEST(Label, WordLongerThanALineWidensTheWindow)
+{
+    auto* window = Window::Create<BoxWindow>();
+    window->stMsg->setText("Cannot read " + QString("/very/long/folder").repeated(5) + "/notes.db");
+    EXPECT_GT(window->Width(), 387);
+    expectNothingClipped(window);
+    window->Close();
+}
