@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/SupPrefs.h"
+#include "framework/controls/CheckBox.h"
 #include "framework/controls/Label.h"
 #include "framework/controls/PushButton.h"
 #include "framework/controls/TextField.h"

@@ -102,8 +102,9 @@ TEST_F(MasterPasswordTest, ChangeDialog_ChecksRunInOrderAndMoveTheFocus)
             auto* dialog = qobject_cast<ChangeMasterWindow*>(window);
             ASSERT_NE(dialog, nullptr);
             EXPECT_FALSE(dialog->isClosed()) << "a refused entry keeps the dialog open";
-            if (c.focus)
+            if (c.focus) {
                 EXPECT_EQ(QApplication::focusWidget(), dialog->controlNamed(c.focus)->widget());
+            }
             EXPECT_EQ(dialog->edNew()->Text(), c.newKey) << "fields stay as typed";
             dialog->btnCancel()->Push();
         });
