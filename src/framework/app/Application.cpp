@@ -83,12 +83,18 @@ int Application::Run(const std::function<void()>& startUp, const QString& single
                 app->deliverAppleEvent(AppleEvent{QStringLiteral("aevt"), QStringLiteral("rapp")});
         });
     }
+    if (!Start(startUp))
+        return 1;
+    return QApplication::exec();
+}
+
+Application* Application::Start(const std::function<void()>& startUp)
+{
     startUp();
     Application* app = instance();
-    if (!app)
-        return 1;
-    app->runOpen();
-    return QApplication::exec();
+    if (app)
+        app->runOpen();
+    return app;
 }
 
 void Application::runOpen()

@@ -41,6 +41,10 @@ public:
     // before startUp on, and each reaches Event_HandleAppleEvent as the
     // re-open event ("aevt", "rapp").
     static int Run(const std::function<void()>& startUp, const QString& singleInstanceName = {});
+    // The start-up without the event loop: the start-up routine, then
+    // Event_Open. Tests start the program with it, since leaving a running
+    // event loop from outside would also end every modal loop after it.
+    static Application* Start(const std::function<void()>& startUp);
 
     MenuBar* menuBar() const { return m_menuBar; }
     void setMenuBar(MenuBar* bar) { m_menuBar = bar; }
