@@ -67,7 +67,7 @@ TEST_F(SecurityTest, StartUp_EncryptedFileOpensOnlyWithTheExactPasswordTrimmed)
         ASSERT_NE(p, nullptr);
         EXPECT_FALSE(MainWindow::instance()->Visible()) << "the main window waits for the password";
         EXPECT_EQ(p->StaticText1()->Text(), UnlockPrompt);
-        EXPECT_EQ(QApplication::focusWidget(), p->edPassword()->widget());
+        EXPECT_EQ(window->widget()->focusWidget(), p->edPassword()->widget());
         EXPECT_TRUE(p->edPassword()->Password());
         p->edPassword()->setText("wrong");
         p->btnOk()->Push();

@@ -103,7 +103,7 @@ TEST_F(MasterPasswordTest, ChangeDialog_ChecksRunInOrderAndMoveTheFocus)
             ASSERT_NE(dialog, nullptr);
             EXPECT_FALSE(dialog->isClosed()) << "a refused entry keeps the dialog open";
             if (c.focus) {
-                EXPECT_EQ(QApplication::focusWidget(), dialog->controlNamed(c.focus)->widget());
+                EXPECT_EQ(window->widget()->focusWidget(), dialog->controlNamed(c.focus)->widget());
             }
             EXPECT_EQ(dialog->edNew()->Text(), c.newKey) << "fields stay as typed";
             dialog->btnCancel()->Push();
@@ -118,7 +118,7 @@ TEST_F(MasterPasswordTest, SetChangeAndRemoveEachLeaveExactlyTheNewKeyOnDisk)
     App* app = startWithKey("");
 
     ModalTestHook::expect([](Window* window) {
-        EXPECT_EQ(QApplication::focusWidget(),
+        EXPECT_EQ(window->widget()->focusWidget(),
                   qobject_cast<ChangeMasterWindow*>(window)->edCurrent()->widget());
         changeTo("", " first ", "first")(window);
     });
@@ -137,7 +137,7 @@ TEST_F(MasterPasswordTest, SetChangeAndRemoveEachLeaveExactlyTheNewKeyOnDisk)
     EXPECT_TRUE(keptCategoryReadableWith("second"));
 
     ModalTestHook::expect([](Window* window) {
-        EXPECT_EQ(QApplication::focusWidget(),
+        EXPECT_EQ(window->widget()->focusWidget(),
                   qobject_cast<RemoveMasterWindow*>(window)->edCurrent()->widget());
         removeWith("second")(window);
     });
@@ -223,7 +223,7 @@ void expectRemoveRefused(App* app, const std::vector<RemoveCase>& cases)
         ModalTestHook::expect([](Window* window) {
             auto* dialog = qobject_cast<RemoveMasterWindow*>(window);
             EXPECT_FALSE(dialog->isClosed());
-            EXPECT_EQ(QApplication::focusWidget(), dialog->edCurrent()->widget())
+            EXPECT_EQ(window->widget()->focusWidget(), dialog->edCurrent()->widget())
                 << "the focus stays where it was";
             dialog->btnCancel()->Push();
         });

@@ -48,7 +48,7 @@ TEST(SecureCodePrompt, AnswersTrueOnlyForTheTrimmedExactCode)
             EXPECT_EQ(prompt->stDescription()->Text(), c.expectedLine);
             EXPECT_EQ(prompt->edSecureCode()->Text(), "") << "every prompt starts empty";
             EXPECT_EQ(prompt->ButtonPushed(), -1);
-            EXPECT_EQ(QApplication::focusWidget(), prompt->edSecureCode()->widget());
+            EXPECT_EQ(window->widget()->focusWidget(), prompt->edSecureCode()->widget());
             prompt->edSecureCode()->setText(c.entry);
             switch (c.answer) {
             case Answer::OkButton:

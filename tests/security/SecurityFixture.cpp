@@ -25,8 +25,7 @@ void SecurityTest::TearDown()
 
 App* SecurityTest::startProgram()
 {
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    Application::Run([] { StartUp(); });
+    Application::Start([] { StartUp(); });
     return App::instance();
 }
 
