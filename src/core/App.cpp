@@ -162,15 +162,6 @@ void App::LogIn(bool startup)
     Quit(0);
 }
 
-void App::ShowLogIn(bool startup)
-{
-    Q_UNUSED(startup);
-    // The master password prompt is not here yet. Without it an enciphered
-    // database cannot be opened, which ends the program as the prompt's
-    // Quit button would.
-    Quit(0);
-}
-
 void App::LogInTail()
 {
     MainWindow* window = MainWindow::instance();

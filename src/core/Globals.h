@@ -57,4 +57,10 @@ void DoHelp();
 // brush again gives the same colour without looking.
 QColor GetThemeColor(int brush);
 
+// ---- Secure codes.
+
+// Asks for the secure code of one note (its stored description and code):
+// true only when the user pressed OK with the code, trimmed, exactly right.
+bool GetSecureCode(const QString& description, const QString& code);
+
 } // namespace Globals

@@ -41,7 +41,14 @@ FreshHome::FreshHome()
       m_oldData(qgetenv("XDG_DATA_HOME")), m_oldCache(qgetenv("XDG_CACHE_HOME")),
       m_oldRuntime(qgetenv("XDG_RUNTIME_DIR"))
 {
-    pointAt(m_dir.path());
+    const QByteArray shared = qgetenv("BWTEST_SHARED_HOME");
+    m_root = shared.isEmpty() ? m_dir.path() : QString::fromLocal8Bit(shared);
+    pointAt(m_root);
+}
+
+void FreshHome::shareWithChildProcesses()
+{
+    qputenv("BWTEST_SHARED_HOME", m_root.toLocal8Bit());
 }
 
 FreshHome::~FreshHome()
@@ -55,12 +62,12 @@ FreshHome::~FreshHome()
 
 QString FreshHome::configDir() const
 {
-    return m_dir.path() + "/config";
+    return m_root + "/config";
 }
 
 QString FreshHome::documentsDir() const
 {
-    return m_dir.path() + "/Documents";
+    return m_root + "/Documents";
 }
 
 void prepareProcessEnvironment()

@@ -14,12 +14,18 @@ public:
     FreshHome(const FreshHome&) = delete;
     FreshHome& operator=(const FreshHome&) = delete;
 
-    QString path() const { return m_dir.path(); }
+    QString path() const { return m_root; }
+
+    // A death test re-runs its test from the start in a child process that
+    // then dies; this makes the child's FreshHome the same folder, so the
+    // test can look at what the child left behind.
+    void shareWithChildProcesses();
     QString configDir() const;    // XDG_CONFIG_HOME
     QString documentsDir() const; // HOME/Documents (not created)
 
 private:
     QTemporaryDir m_dir;
+    QString m_root;
     QByteArray m_oldHome, m_oldConfig, m_oldData, m_oldCache, m_oldRuntime;
 };
 

@@ -1,0 +1,254 @@
+#include "SecurityFixture.h"
+
+#include "core/App.h"
+#include "core/SupPrefs.h"
+#include "framework/controls/CheckBox.h"
+#include "framework/controls/Label.h"
+#include "framework/controls/PushButton.h"
+#include "framework/controls/TextField.h"
+#include "framework/database/SQLDatabase.h"
+#include "mainwindow/MainWindow.h"
+#include "security/LogInWindow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const QString UnlockPrompt = "Enter master password to unlock the database:";
+const QString NewDatabasePrompt = "Enter a master password for the new database, do not forget it!";
+
+LogInWindow* prompt(Window* window)
+{
+    auto* p = qobject_cast<LogInWindow*>(window);
+    EXPECT_NE(p, nullptr) << "expected the master password prompt, got "
+                          << window->metaObject()->className();
+    return p;
+}
+
+ModalTestHook::Action enter(const QString& text)
+{
+    return [text](Window* window) {
+        if (LogInWindow* p = prompt(window)) {
+            EXPECT_EQ(p->edPassword()->Text(), "") << "each prompt starts empty";
+            p->edPassword()->setText(text);
+            p->btnOk()->Push();
+        }
+    };
+}
+
+ModalTestHook::Action freeStandingBox(const QString& message)
+{
+    return [message](Window* window) {
+        EXPECT_STREQ(window->metaObject()->className(), "NotifyBoxWindow");
+        auto* label = qobject_cast<Label*>(window->controlNamed("stMsg"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->Text(), message);
+        qobject_cast<PushButton*>(window->controlNamed("btnOk"))->Push();
+    };
+}
+
+ModalTestHook::Action quitPrompt()
+{
+    return [](Window* window) {
+        if (LogInWindow* p = prompt(window))
+            p->btnCancel()->Push();
+    };
+}
+
+} // namespace
+
+TEST_F(SecurityTest, StartUp_EncryptedFileOpensOnlyWithTheExactPasswordTrimmed)
+{
+    makeDatabase("Open Sesame");
+    ModalTestHook::expect([](Window* window) {
+        LogInWindow* p = prompt(window);
+        ASSERT_NE(p, nullptr);
+        EXPECT_FALSE(MainWindow::instance()->Visible()) << "the main window waits for the password";
+        EXPECT_EQ(p->StaticText1()->Text(), UnlockPrompt);
+        EXPECT_EQ(window->widget()->focusWidget(), p->edPassword()->widget());
+        EXPECT_TRUE(p->edPassword()->Password());
+        p->edPassword()->setText("wrong");
+        p->btnOk()->Push();
+    });
+    ModalTestHook::expect(freeStandingBox("You entered an incorrect password."));
+    ModalTestHook::expect(enter("open Sesame"));
+    ModalTestHook::expect(freeStandingBox("You entered an incorrect password."));
+    ModalTestHook::expect(enter("  Open Sesame \t"));
+
+    App* app = startProgram();
+
+    EXPECT_EQ(app->DB()->EncryptionKey(), "Open Sesame");
+    EXPECT_FALSE(app->LoggingIn());
+    EXPECT_TRUE(MainWindow::instance()->Visible());
+    EXPECT_FALSE(app->WasClosed());
+}
+
+TEST_F(SecurityTest, StartUp_OkOrReturnOnABlankEntryDoesNothing)
+{
+    makeDatabase("pw");
+    ModalTestHook::expect([](Window* window) {
+        LogInWindow* p = prompt(window);
+        ASSERT_NE(p, nullptr);
+        p->btnOk()->Push();
+        EXPECT_FALSE(p->isClosed());
+        p->edPassword()->setText("   ");
+        p->btnOk()->Push();
+        QTest::keyClick(p->edPassword()->widget(), Qt::Key_Return);
+        EXPECT_FALSE(p->isClosed()) << "a blank entry must leave the prompt up";
+        p->edPassword()->setText("pw");
+        QTest::keyClick(p->edPassword()->widget(), Qt::Key_Return);
+        EXPECT_TRUE(p->isClosed()) << "Return in the field acts as OK";
+    });
+
+    App* app = startProgram();
+    EXPECT_EQ(app->DB()->EncryptionKey(), "pw");
+}
+
+TEST_F(SecurityTest, StartUp_RevealShowsTheTypedPassword)
+{
+    makeDatabase("pw");
+    ModalTestHook::expect([](Window* window) {
+        LogInWindow* p = prompt(window);
+        ASSERT_NE(p, nullptr);
+        p->cbReveal()->setValue(true);
+        EXPECT_FALSE(p->edPassword()->Password());
+        p->cbReveal()->setValue(false);
+        EXPECT_TRUE(p->edPassword()->Password());
+        p->edPassword()->setText("pw");
+        p->btnOk()->Push();
+    });
+    startProgram();
+}
+
+TEST_F(SecurityTest, StartUp_QuitEndsTheProgramWithoutSavingTheGeometry)
+{
+    home->shareWithChildProcesses();
+    EXPECT_EXIT(
+        {
+            makeDatabase("pw");
+            SupPrefs::PutPref("prefX", "11");
+            SupPrefs::PutPref("prefW", "777");
+            ModalTestHook::expect(quitPrompt());
+            startProgram();
+            SupPrefs::PutPref("RanAfterQuit", "True");
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(SupPrefs::GetPref("prefX"), "11");
+    EXPECT_EQ(SupPrefs::GetPref("prefW"), "777");
+    EXPECT_EQ(SupPrefs::GetPref("CIdx"), "-1");
+    EXPECT_EQ(SupPrefs::GetPref("NIdx"), "-1");
+    EXPECT_EQ(SupPrefs::GetPref("RanAfterQuit"), "");
+}
+
+TEST_F(SecurityTest, StartUp_FileRemovedWhilePromptIsUpIsMadeAnewWithTheNextPassword)
+{
+    makeDatabase("old");
+    ModalTestHook::expect([this](Window* window) {
+        LogInWindow* p = prompt(window);
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(QFile::remove(databaseFile().AbsolutePath()));
+        p->edPassword()->setText("fresh");
+        p->btnOk()->Push();
+    });
+
+    App* app = startProgram();
+
+    EXPECT_EQ(app->DB()->EncryptionKey(), "fresh");
+    app->DB()->Close();
+    EXPECT_EQ(connectWith("fresh"), 0);
+    EXPECT_EQ(connectWith(""), 26);
+}
+
+TEST_F(SecurityTest, StartUp_PromptShownAfterTheFileWentAsksForANewPassword)
+{
+    makeDatabase("old");
+    ModalTestHook::expect(enter("wrong"));
+    ModalTestHook::expect([this](Window* window) {
+        ASSERT_TRUE(QFile::remove(databaseFile().AbsolutePath()));
+        qobject_cast<PushButton*>(window->controlNamed("btnOk"))->Push();
+    });
+    ModalTestHook::expect([](Window* window) {
+        LogInWindow* p = prompt(window);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->StaticText1()->Text(), NewDatabasePrompt);
+        p->edPassword()->setText("fresh");
+        p->btnOk()->Push();
+    });
+
+    App* app = startProgram();
+    app->DB()->Close();
+    EXPECT_EQ(connectWith("fresh"), 0);
+}
+
+class RelockTest : public SecurityTest {
+protected:
+    App* startLocked()
+    {
+        makeDatabase("pw");
+        ModalTestHook::expect(enter("pw"));
+        App* app = startProgram();
+        SupPrefs::PutPref("Master", "True");
+        app->setWasClosed(true);
+        MainWindow::instance()->Hide();
+        return app;
+    }
+};
+
+TEST_F(RelockTest, RightPasswordBringsTheWindowBack)
+{
+    App* app = startLocked();
+    ModalTestHook::expect([app](Window* window) {
+        LogInWindow* p = prompt(window);
+        ASSERT_NE(p, nullptr);
+        EXPECT_FALSE(MainWindow::instance()->Visible());
+        EXPECT_TRUE(app->LoggingIn());
+        EXPECT_FALSE(app->deliverAppleEvent({"aevt", "rapp"})) << "a second re-open is ignored";
+        p->edPassword()->setText(" pw ");
+        p->btnOk()->Push();
+    });
+
+    EXPECT_TRUE(app->deliverAppleEvent({"aevt", "rapp"}));
+
+    EXPECT_TRUE(MainWindow::instance()->Visible());
+    EXPECT_FALSE(app->WasClosed());
+    EXPECT_FALSE(app->LoggingIn());
+}
+
+TEST_F(RelockTest, WrongPasswordAsksAgain)
+{
+    App* app = startLocked();
+    ModalTestHook::expect(enter("PW"));
+    ModalTestHook::expect(freeStandingBox("You entered an invalid password, try again."));
+    ModalTestHook::expect([](Window* window) {
+        EXPECT_FALSE(MainWindow::instance()->Visible());
+        enter("pw")(window);
+    });
+
+    EXPECT_TRUE(app->deliverAppleEvent({"aevt", "rapp"}));
+    EXPECT_TRUE(MainWindow::instance()->Visible());
+}
+
+TEST_F(RelockTest, QuitEndsTheProgram)
+{
+    home->shareWithChildProcesses();
+    EXPECT_EXIT(
+        {
+            App* app = startLocked();
+            ModalTestHook::expect(quitPrompt());
+            app->deliverAppleEvent({"aevt", "rapp"});
+            SupPrefs::PutPref("RanAfterQuit", "True");
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(SupPrefs::GetPref("RanAfterQuit"), "");
+}
+
+TEST_F(RelockTest, WithoutMasterPreferenceTheWindowJustShows)
+{
+    App* app = startLocked();
+    SupPrefs::PutPref("Master", "False");
+    EXPECT_TRUE(app->deliverAppleEvent({"aevt", "rapp"}));
+    EXPECT_TRUE(MainWindow::instance()->Visible());
+    EXPECT_TRUE(app->WasClosed()) << "only a log-in clears it";
+}
