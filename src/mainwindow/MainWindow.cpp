@@ -195,6 +195,7 @@ void MainWindow::_CreateControls0()
     m_stSecure->setLocks(true, false, false, true);
     m_stSecure->setText(QStringLiteral("Secure code:"));
     m_stSecure->setTextAlign(Label::AlignLeft);
+    m_stSecure->fitCaption();
 
     bindHandlers();
 }

@@ -59,6 +59,13 @@ void Label::growWindow()
     window()->growForControl(this, QSize(width, height));
 }
 
+void Label::fitCaption()
+{
+    const int needed = label()->sizeHint().width();
+    if (!label()->wordWrap() && needed > Width())
+        setWidth(needed);
+}
+
 void Label::setMultiline(bool multiline)
 {
     label()->setWordWrap(multiline);

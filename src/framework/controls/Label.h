@@ -31,6 +31,10 @@ public:
     // clipped.
     void setGrowsWindow(bool grows);
 
+    // Widens a one-line label whose design caption this desktop's font makes
+    // wider than the design, as push buttons and check boxes do.
+    void fitCaption();
+
     // Mouse presses, for labels that act on a click.
     std::function<bool(int x, int y)> MouseDown;
 
