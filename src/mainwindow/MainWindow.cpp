@@ -97,6 +97,7 @@ void MainWindow::_CreateControls0()
     m_edNote->setTextFont(QStringLiteral("System"));
     m_edNote->setTextColor(Qt::black);
     m_edNote->setBackColor(Qt::white);
+    m_edNote->setHideSelection(true);
     m_edNote->setEnabled(false);
     m_edNote->setMaxUndos(100);
     m_edNote->setTabIndex(1);
@@ -156,6 +157,7 @@ void MainWindow::_CreateControls0()
     m_edDescription->setTextFont(QStringLiteral("System"));
     m_edDescription->setTextColor(Qt::black);
     m_edDescription->setBackColor(Qt::white);
+    m_edDescription->setHideSelection(true);
     m_edDescription->setTabIndex(0);
 
     m_stPos = new Label;

@@ -265,9 +265,7 @@ QColor TextArea::TextColor() const
 
 void TextArea::setTextColor(const QColor& color)
 {
-    QPalette palette = widget()->palette();
-    palette.setColor(QPalette::Text, color);
-    widget()->setPalette(palette);
+    applyPalette(QPalette::Text, color);
 }
 
 QColor TextArea::BackColor() const
@@ -277,8 +275,30 @@ QColor TextArea::BackColor() const
 
 void TextArea::setBackColor(const QColor& color)
 {
+    applyPalette(QPalette::Base, color);
+}
+
+void TextArea::setHideSelection(bool hide)
+{
+    m_hideSelection = hide;
+    applyPalette(QPalette::Base, BackColor());
+}
+
+void TextArea::applyPalette(QPalette::ColorRole role, const QColor& color)
+{
     QPalette palette = widget()->palette();
-    palette.setColor(QPalette::Base, color);
+    palette.setColor(role, color);
+    if (m_hideSelection) {
+        // An unfocused control's selection is drawn in the inactive group:
+        // in the text's own colours it does not show.
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Base));
+        palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         palette.color(QPalette::Active, QPalette::Text));
+    } else {
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+        palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         palette.color(QPalette::Active, QPalette::HighlightedText));
+    }
     widget()->setPalette(palette);
 }
 

@@ -3,6 +3,7 @@
 #include "framework/app/Control.h"
 
 #include <QColor>
+#include <QPalette>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -57,6 +58,8 @@ public:
     void setTextColor(const QColor& color);
     QColor BackColor() const;
     void setBackColor(const QColor& color);
+    // While the control has no focus its selection is not shown.
+    void setHideSelection(bool hide);
     // Whether Tab is typed into the text (multi-line only) or moves on.
     void setAcceptTabs(bool accept);
 
@@ -92,4 +95,6 @@ private:
     QString m_textFont = QStringLiteral("System");
     double m_textSize = 0;
     bool m_bold = false;
+    bool m_hideSelection = false;
+    void applyPalette(QPalette::ColorRole role, const QColor& color);
 };

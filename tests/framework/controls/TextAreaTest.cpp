@@ -325,3 +325,30 @@ TEST_F(TextAreaTest, MouseDownAnsweringTrueTakesTheClick)
     EXPECT_EQ(seen, viewport->mapTo(area->widget(), QPoint(60, 8)));
     EXPECT_EQ(area->SelStart(), 0) << "the click did not move the caret";
 }
+
+TEST_F(TextAreaTest, HiddenSelectionShowsOnlyWhileFocused)
+{
+    TextArea* area = window->edNote;
+    area->setHideSelection(true);
+    area->setBackColor(QColor("#FFFFF0"));
+    area->setText("selected text");
+    auto* edit = static_cast<QPlainTextEdit*>(area->widget());
+    edit->selectAll();
+    const QColor highlight = edit->palette().color(QPalette::Active, QPalette::Highlight);
+    auto showsHighlight = [&] {
+        const QImage image = edit->viewport()->grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (QColor(image.pixel(x, y)) == highlight)
+                    return true;
+        return false;
+    };
+    area->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
+    EXPECT_TRUE(showsHighlight());
+    window->edLine->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->hasFocus(); }));
+    EXPECT_FALSE(showsHighlight()) << "an unfocused editor hides its selection";
+    area->setHideSelection(false);
+    EXPECT_TRUE(showsHighlight());
+}
