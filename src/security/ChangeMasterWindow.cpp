@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/Globals.h"
 #include "core/Pictures.h"
+#include "framework/app/KeyText.h"
 #include "framework/controls/Canvas.h"
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/Label.h"
@@ -133,7 +134,7 @@ void ChangeMasterWindow::cbShow_Action()
 
 bool ChangeMasterWindow::edRepeat_KeyDown(const QString& key)
 {
-    if (!key.isEmpty() && key.at(0).unicode() == 13)
+    if (KeyIs(key, 13))
         m_btnOk->Push();
     return false;
 }

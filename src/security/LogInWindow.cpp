@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/Pictures.h"
+#include "framework/app/KeyText.h"
 #include "framework/controls/Canvas.h"
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/Label.h"
@@ -80,7 +81,7 @@ void LogInWindow::btnCancel_Action()
 
 bool LogInWindow::edPassword_KeyDown(const QString& key)
 {
-    if (!key.isEmpty() && key.at(0).unicode() == 13)
+    if (KeyIs(key, 13))
         m_btnOk->Push();
     return false;
 }

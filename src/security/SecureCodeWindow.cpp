@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/SupMisc.h"
+#include "framework/app/KeyText.h"
 #include "framework/controls/Canvas.h"
 #include "framework/controls/Label.h"
 #include "framework/controls/PushButton.h"
@@ -10,11 +11,6 @@
 
 namespace {
 const char* const DefaultPrompt = "Enter the secure code for this note.";
-
-bool isKey(const QString& key, int code)
-{
-    return !key.isEmpty() && key.at(0).unicode() == code;
-}
 } // namespace
 
 SecureCodeWindow::SecureCodeWindow() = default;
@@ -89,14 +85,14 @@ void SecureCodeWindow::btnCancel_Action()
 
 bool SecureCodeWindow::edSecureCode_KeyDown(const QString& key)
 {
-    if (isKey(key, 13))
+    if (KeyIs(key, 13))
         m_btnOK->Push();
     return false;
 }
 
 bool SecureCodeWindow::Event_KeyDown(const QString& key)
 {
-    if (isKey(key, 27))
+    if (KeyIs(key, 27))
         m_btnCancel->Push();
     return false;
 }

@@ -62,3 +62,8 @@ QString KeyText(const QKeyEvent* event)
     }
     return event->text();
 }
+
+bool KeyIs(const QString& key, int charCode)
+{
+    return !key.isEmpty() && key.at(0).unicode() == charCode;
+}

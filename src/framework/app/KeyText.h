@@ -11,3 +11,7 @@ class QKeyEvent;
 // letter itself arrives, not a control character. Modifier-only presses give
 // an empty text: they are not keys.
 QString KeyText(const QKeyEvent* event);
+
+// Whether a key text (as KeyText gives it) starts with the character of
+// that code: 13 for Return, 27 for Escape and so on.
+bool KeyIs(const QString& key, int charCode);

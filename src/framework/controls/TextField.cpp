@@ -122,38 +122,34 @@ bool TextField::builtInMenuAction(const QString& itemName)
 
 namespace StandardEditItems {
 
+namespace {
+// QLineEdit and QPlainTextEdit share the edit slots but for deleting the
+// selection.
+template <class Edit, class Clear> bool performOn(Edit* edit, const QString& itemName, Clear clear)
+{
+    if (itemName == QLatin1String("EditCut"))
+        edit->cut();
+    else if (itemName == QLatin1String("EditCopy"))
+        edit->copy();
+    else if (itemName == QLatin1String("EditPaste"))
+        edit->paste();
+    else if (itemName == QLatin1String("EditClear"))
+        clear(edit);
+    else if (itemName == QLatin1String("EditSelectAll"))
+        edit->selectAll();
+    else
+        return false;
+    return true;
+}
+} // namespace
+
 bool perform(QWidget* textWidget, const QString& itemName)
 {
-    if (auto* edit = qobject_cast<QLineEdit*>(textWidget)) {
-        if (itemName == QLatin1String("EditCut"))
-            edit->cut();
-        else if (itemName == QLatin1String("EditCopy"))
-            edit->copy();
-        else if (itemName == QLatin1String("EditPaste"))
-            edit->paste();
-        else if (itemName == QLatin1String("EditClear"))
-            edit->del();
-        else if (itemName == QLatin1String("EditSelectAll"))
-            edit->selectAll();
-        else
-            return false;
-        return true;
-    }
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(textWidget)) {
-        if (itemName == QLatin1String("EditCut"))
-            edit->cut();
-        else if (itemName == QLatin1String("EditCopy"))
-            edit->copy();
-        else if (itemName == QLatin1String("EditPaste"))
-            edit->paste();
-        else if (itemName == QLatin1String("EditClear"))
-            edit->textCursor().removeSelectedText();
-        else if (itemName == QLatin1String("EditSelectAll"))
-            edit->selectAll();
-        else
-            return false;
-        return true;
-    }
+    if (auto* edit = qobject_cast<QLineEdit*>(textWidget))
+        return performOn(edit, itemName, [](QLineEdit* e) { e->del(); });
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(textWidget))
+        return performOn(edit, itemName,
+                         [](QPlainTextEdit* e) { e->textCursor().removeSelectedText(); });
     return false;
 }
 

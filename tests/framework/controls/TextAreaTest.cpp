@@ -3,6 +3,7 @@
 #include "framework/controls/TextField.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -351,4 +352,35 @@ TEST_F(TextAreaTest, HiddenSelectionShowsOnlyWhileFocused)
     EXPECT_FALSE(showsHighlight()) << "an unfocused editor hides its selection";
     area->setHideSelection(false);
     EXPECT_TRUE(showsHighlight());
+}
+
+TEST_F(TextAreaTest, BuiltInEditItemsActOnTheSelection)
+{
+    struct Case {
+        const char* item;
+        QString expectedText;
+        QString expectedClipboard;
+    };
+    const std::vector<Case> cases = {
+        {"EditCut", "ad", "bc"},
+        {"EditCopy", "abcd", "bc"},
+        {"EditPaste", "azd", "z"},
+        {"EditClear", "ad", "z"},
+    };
+    for (TextArea* area : {window->edNote, window->edLine}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.item) + (area == window->edNote ? " in an area" : " in a line"));
+            QApplication::clipboard()->setText("z");
+            area->setText("abcd");
+            area->setSelStart(1);
+            area->setSelLength(2);
+            EXPECT_TRUE(area->builtInMenuAction(c.item));
+            EXPECT_EQ(area->Text(), c.expectedText);
+            EXPECT_EQ(QApplication::clipboard()->text(), c.expectedClipboard);
+        }
+        area->setText("abcd");
+        EXPECT_TRUE(area->builtInMenuAction("EditSelectAll"));
+        EXPECT_EQ(area->SelLength(), 4);
+        EXPECT_FALSE(area->builtInMenuAction("miSaveNote"));
+    }
 }
