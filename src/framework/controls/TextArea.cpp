@@ -2,6 +2,7 @@
 
 #include "framework/controls/LineEditWidget.h"
 #include "framework/controls/TextField.h"
+#include "framework/input/Keyboard.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -337,6 +338,7 @@ bool TextArea::eventFilter(QObject* watched, QEvent* event)
         auto* w = static_cast<QWidget*>(watched);
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint local = w->mapTo(widget(), mouse->position().toPoint());
+        Keyboard::EventScope keys(mouse->modifiers(), mouse->button());
         return Event_MouseDown(local.x(), local.y());
     }
     return false;
