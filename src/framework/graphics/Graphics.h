@@ -40,7 +40,9 @@ public:
     int Copies() const;
     int FirstPage() const;
     int LastPage() const;
-    // Ends the page in progress; the next drawing starts a new page.
+    // Keeps the page in progress for printing, blank or not, and starts a
+    // new one. A page dropped by ClearRect and not drawn on since stays the
+    // page in progress.
     void NextPage();
 
     void FillRect(int x, int y, int width, int height);
