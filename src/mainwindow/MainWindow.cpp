@@ -892,8 +892,6 @@ void MainWindow::ShowPrefs() {}
 
 void MainWindow::DuplicateNote() {}
 
-void MainWindow::HandlePrint() {}
-
 void MainWindow::FindNote() {}
 
 void MainWindow::ToolbarStatus() {}
@@ -929,19 +927,3 @@ void MainWindow::DisableNoteArea() {}
 void MainWindow::GoBack() {}
 
 void MainWindow::GoForward() {}
-
-// --- printing (built with printing)
-// ----------------------------------------------------------------
-
-void MainWindow::DoPrinting(Graphics&, PrinterSetup&) {}
-
-void MainWindow::BeginPrinting(Graphics&, PrinterSetup&) {}
-
-void MainWindow::EndPrinting() {}
-
-void MainWindow::PrintOneCopy(Graphics&, PrinterSetup&) {}
-
-bool MainWindow::PrintSomeInformation(Graphics&, PrinterSetup&)
-{
-    return false;
-}

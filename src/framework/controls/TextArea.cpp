@@ -3,6 +3,7 @@
 #include "framework/controls/LineEditWidget.h"
 #include "framework/controls/TextField.h"
 #include "framework/input/Keyboard.h"
+#include "framework/printing/StyledTextPrinter.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -257,6 +258,11 @@ void TextArea::setBold(bool bold)
 {
     m_bold = bold;
     applyFont();
+}
+
+std::unique_ptr<StyledTextPrinter> TextArea::styledTextPrinter(Graphics& g, int width) const
+{
+    return std::make_unique<StyledTextPrinter>(g, Text(), widget()->font(), TextColor(), width);
 }
 
 void TextArea::applyFont()

@@ -4,9 +4,12 @@
 
 #include <QColor>
 #include <QPalette>
+#include <memory>
 
+class Graphics;
 class QLineEdit;
 class QPlainTextEdit;
+class StyledTextPrinter;
 
 // A text area: several lines of plain text, or one line (Return then adds
 // no line). TextChange is raised once for each real change of the text, by
@@ -66,6 +69,10 @@ public:
 
     void Copy();
     void Paste();
+
+    // A printer of the text as it stands now, in the control's font and text
+    // colour, wrapped to width points, drawing on g.
+    std::unique_ptr<StyledTextPrinter> styledTextPrinter(Graphics& g, int width) const;
 
     std::function<void()> TextChange;
     std::function<void()> SelChange;

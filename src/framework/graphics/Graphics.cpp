@@ -1,9 +1,25 @@
 #include "framework/graphics/Graphics.h"
 
 #include "framework/graphics/Picture.h"
+#include "framework/printing/PrintJob.h"
 
 #include <QImage>
 #include <QPainter>
+
+namespace {
+
+void setUp(QPainter& painter, const QColor& foreColor)
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    QPen pen(foreColor);
+    pen.setWidth(1);
+    pen.setCapStyle(Qt::SquareCap);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+}
+
+} // namespace
 
 Graphics::Graphics(QImage* image) : m_target([image] { return image; }) {}
 
@@ -12,35 +28,58 @@ Graphics::Graphics(std::function<QImage*()> target, std::function<void()> change
 {
 }
 
+Graphics::Graphics(std::shared_ptr<PrintJob> job) : m_job(std::move(job)) {}
+
 int Graphics::Width() const
 {
-    return m_target()->width();
+    return m_job ? m_job->width() : m_target()->width();
 }
 
 int Graphics::Height() const
 {
-    return m_target()->height();
+    return m_job ? m_job->height() : m_target()->height();
 }
 
-bool Graphics::begin(QPainter& painter) const
+int Graphics::Copies() const
 {
-    QImage* image = m_target();
-    // A control of no size has nothing to draw on.
-    if (image->isNull())
-        return false;
-    painter.begin(image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    QPen pen(m_foreColor.toQColor());
-    pen.setWidth(1);
-    pen.setCapStyle(Qt::SquareCap);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    return true;
+    return m_job ? m_job->copies() : 1;
 }
 
-void Graphics::notify() const
+int Graphics::FirstPage() const
 {
+    return m_job ? m_job->firstPage() : 1;
+}
+
+int Graphics::LastPage() const
+{
+    return m_job ? m_job->lastPage() : 1;
+}
+
+void Graphics::NextPage()
+{
+    if (m_job)
+        m_job->nextPage();
+}
+
+void Graphics::paint(const std::function<void(QPainter&)>& op)
+{
+    const QColor foreColor = m_foreColor.toQColor();
+    if (m_job) {
+        m_job->paint([foreColor, op](QPainter& painter) {
+            setUp(painter, foreColor);
+            op(painter);
+        });
+        return;
+    }
+    {
+        QImage* image = m_target();
+        // A control of no size has nothing to draw on.
+        if (image->isNull())
+            return;
+        QPainter painter(image);
+        setUp(painter, foreColor);
+        op(painter);
+    }
     if (m_changed)
         m_changed();
 }
@@ -49,13 +88,8 @@ void Graphics::FillRect(int x, int y, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return;
-    {
-        QPainter painter;
-        if (!begin(painter))
-            return;
-        painter.fillRect(x, y, width, height, m_foreColor.toQColor());
-    }
-    notify();
+    const QColor color = m_foreColor.toQColor();
+    paint([=](QPainter& painter) { painter.fillRect(x, y, width, height, color); });
 }
 
 void Graphics::DrawRect(int x, int y, int width, int height)
@@ -69,53 +103,41 @@ void Graphics::DrawRect(int x, int y, int width, int height)
         FillRect(x, y, width, height);
         return;
     }
-    {
-        QPainter painter;
-        if (!begin(painter))
-            return;
-        painter.drawRect(x, y, width - 1, height - 1);
-    }
-    notify();
+    paint([=](QPainter& painter) { painter.drawRect(x, y, width - 1, height - 1); });
 }
 
 void Graphics::DrawLine(int x1, int y1, int x2, int y2)
 {
-    {
-        QPainter painter;
-        if (!begin(painter))
-            return;
+    paint([=](QPainter& painter) {
         painter.drawLine(x1, y1, x2, y2);
         // Whatever the pen's cap does at the ends, both end points belong to
         // the line.
         painter.drawPoint(x1, y1);
         painter.drawPoint(x2, y2);
-    }
-    notify();
+    });
 }
 
 void Graphics::ClearRect(int x, int y, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return;
-    {
-        QPainter painter;
-        if (!begin(painter))
-            return;
+    if (m_job) {
+        if (x <= 0 && y <= 0 && x + width >= Width() && y + height >= Height())
+            m_job->dropPage();
+        else
+            paint([=](QPainter& painter) { painter.fillRect(x, y, width, height, Qt::white); });
+        return;
+    }
+    paint([=](QPainter& painter) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(x, y, width, height, Qt::transparent);
-    }
-    notify();
+    });
 }
 
 void Graphics::DrawPicture(const Picture& picture, int x, int y)
 {
-    {
-        QPainter painter;
-        if (!begin(painter))
-            return;
-        painter.drawImage(x, y, picture.composed());
-    }
-    notify();
+    const QImage image = picture.composed();
+    paint([=](QPainter& painter) { painter.drawImage(x, y, image); });
 }
 
 void Graphics::DrawPicture(const Picture& picture, int x, int y, int width, int height, int sourceX,
@@ -123,12 +145,9 @@ void Graphics::DrawPicture(const Picture& picture, int x, int y, int width, int 
 {
     if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0)
         return;
-    {
-        QPainter painter;
-        if (!begin(painter))
-            return;
-        painter.drawImage(QRect(x, y, width, height), picture.composed(),
+    const QImage image = picture.composed();
+    paint([=](QPainter& painter) {
+        painter.drawImage(QRect(x, y, width, height), image,
                           QRect(sourceX, sourceY, sourceWidth, sourceHeight));
-    }
-    notify();
+    });
 }

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPainter>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPrinter;
+
+// The pages of one print job, drawn in points from the top left of the
+// printable area and handed to the printer when the job ends (when the
+// last Graphics drawing on it is released).
+//
+// Vector output cannot be erased once drawn, so nothing reaches the printer
+// before the job ends: a page cleared as a whole is dropped, and only the
+// pages kept are painted, with a new page only between two of them. A job
+// that keeps no page never starts the printer, which would otherwise write
+// an empty page (or an empty file).
+class PrintJob {
+public:
+    using PaintOp = std::function<void(QPainter&)>;
+
+    // copies: the copies the program must make itself (1 where the printer
+    // makes them); firstPage, lastPage: the range asked for, from 1.
+    PrintJob(std::shared_ptr<QPrinter> printer, int copies, int firstPage, int lastPage);
+    ~PrintJob();
+    PrintJob(const PrintJob&) = delete;
+    PrintJob& operator=(const PrintJob&) = delete;
+
+    int copies() const { return m_copies; }
+    int firstPage() const { return m_firstPage; }
+    int lastPage() const { return m_lastPage; }
+    // The printable area in points.
+    int width() const;
+    int height() const;
+
+    void paint(PaintOp op);
+    // Keeps the page in progress and starts a new, empty one. A page that
+    // was dropped and not drawn on since is no page: it stays the one in
+    // progress.
+    void nextPage();
+    // Drops what the page in progress holds.
+    void dropPage();
+
+    // How many pages the job hands to the printer, so far.
+    int pagesKept() const;
+
+private:
+    std::shared_ptr<QPrinter> m_printer;
+    int m_copies;
+    int m_firstPage;
+    int m_lastPage;
+    std::vector<std::vector<PaintOp>> m_kept;
+    std::vector<PaintOp> m_current;
+    bool m_currentDropped = false;
+};

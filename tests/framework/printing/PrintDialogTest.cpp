@@ -1,0 +1,178 @@
+#include "framework/graphics/Graphics.h"
+#include "framework/printing/PrintDialog.h"
+#include "framework/printing/PrinterSetup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <climits>
+#include <gtest/gtest.h>
+
+#include "support/Pdf.h"
+#include "support/QtPrinters.h"
+
+namespace {
+
+class PrintDialogTest : public ::testing::Test {
+protected:
+    void TearDown() override { setPrintDialogAnswerForTesting(nullptr); }
+
+    // The print dialog answered as a user printing to a PDF file would.
+    std::unique_ptr<Graphics> printToPdf(const std::function<void(QPrinter&)>& choose = {})
+    {
+        setPrintDialogAnswerForTesting([this, choose](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            if (choose)
+                choose(printer);
+            return true;
+        });
+        return OpenPrinterDialog(setup, nullptr);
+    }
+
+    PrinterSetup setup;
+    const QString pdf = QDir::home().filePath("out.pdf");
+};
+
+// Draws text that names the page, so that the pages printed can be told
+// apart in the file.
+void label(Graphics& g, const QString& name)
+{
+    g.paint([name](QPainter& painter) { painter.drawText(20, 40, name); });
+}
+
+void clearPage(Graphics& g)
+{
+    g.ClearRect(0, 0, g.Width(), g.Height());
+}
+
+struct PageCase {
+    const char* name;
+    std::function<void(Graphics&)> draw;
+    QStringList printed; // empty: no file at all
+};
+
+} // namespace
+
+TEST_F(PrintDialogTest, CancelledDialogAnswersNoGraphics)
+{
+    setPrintDialogAnswerForTesting([this](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return false;
+    });
+    EXPECT_EQ(OpenPrinterDialog(setup, nullptr), nullptr);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(PrintDialogTest, RangeAskedForReachesTheGraphics)
+{
+    struct RangeCase {
+        const char* name;
+        std::function<void(QPrinter&)> choose;
+        int firstPage, lastPage;
+    } cases[] = {
+        // Qt reads "All" back as 0 to 0.
+        {"all pages", [](QPrinter& p) { p.setPrintRange(QPrinter::AllPages); }, 1, INT_MAX},
+        {"pages 2 to 3", [](QPrinter& p) {
+             p.setPrintRange(QPrinter::PageRange);
+             p.setFromTo(2, 3);
+         }, 2, 3},
+        {"one page", [](QPrinter& p) {
+             p.setPrintRange(QPrinter::PageRange);
+             p.setFromTo(4, 4);
+         }, 4, 4},
+    };
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<Graphics> g = printToPdf(c.choose);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->FirstPage(), c.firstPage);
+        EXPECT_EQ(g->LastPage(), c.lastPage);
+    }
+}
+
+TEST_F(PrintDialogTest, ProgramDrawsTheCopiesThatPdfOutputCannotMake)
+{
+    std::unique_ptr<Graphics> g = printToPdf([](QPrinter& p) { p.setCopyCount(3); });
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Copies(), 3);
+    for (int copy = 1; copy <= g->Copies(); ++copy) {
+        if (copy > 1)
+            g->NextPage();
+        label(*g, QString("copy %1").arg(copy));
+    }
+    g.reset();
+    EXPECT_EQ(bwtest::pdfPageTexts(pdf), QStringList({"copy 1", "copy 2", "copy 3"}));
+}
+
+TEST_F(PrintDialogTest, PagesKeptAreTheOnesPrinted)
+{
+    const PageCase cases[] = {
+        {"a new page between two", [](Graphics& g) {
+             label(g, "A");
+             g.NextPage();
+             label(g, "B");
+         }, {"A", "B"}},
+        {"whole page cleared is dropped", [](Graphics& g) {
+             label(g, "A");
+             clearPage(g);
+             label(g, "B");
+         }, {"B"}},
+        {"part of a page cleared keeps it", [](Graphics& g) {
+             label(g, "A");
+             g.ClearRect(300, 300, 50, 50);
+         }, {"A"}},
+        {"last page cleared is not printed", [](Graphics& g) {
+             label(g, "A");
+             g.NextPage();
+             label(g, "B");
+             clearPage(g);
+         }, {"A"}},
+        {"a dropped page leaves no blank page behind", [](Graphics& g) {
+             label(g, "A");
+             g.NextPage();
+             label(g, "B");
+             clearPage(g);
+             g.NextPage();
+             label(g, "C");
+         }, {"A", "C"}},
+        {"nothing kept writes no file", [](Graphics& g) {
+             label(g, "A");
+             clearPage(g);
+             label(g, "B");
+             clearPage(g);
+         }, {}},
+    };
+    for (const PageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(pdf);
+        std::unique_ptr<Graphics> g = printToPdf();
+        ASSERT_NE(g, nullptr);
+        c.draw(*g);
+        EXPECT_FALSE(QFile::exists(pdf)) << "nothing reaches the printer before the job ends";
+        g.reset();
+        if (c.printed.isEmpty())
+            EXPECT_FALSE(QFile::exists(pdf));
+        else
+            EXPECT_EQ(bwtest::pdfPageTexts(pdf), c.printed);
+    }
+}
+
+TEST_F(PrintDialogTest, PartOfAPageClearedIsBlankPaper)
+{
+    std::unique_ptr<Graphics> g = printToPdf();
+    ASSERT_NE(g, nullptr);
+    g->setForeColor(Color::RGB(0, 0, 255));
+    g->FillRect(0, 0, 144, 144);
+    g->ClearRect(72, 72, 72, 72);
+    g.reset();
+    // 72 dpi: one pixel a point, from the printable area's top left, which
+    // sits inside the page's margins.
+    const QImage page = bwtest::pdfPageImage(pdf, 1, 72);
+    ASSERT_FALSE(page.isNull());
+    const QPoint origin(setup.printer()->pageLayout().paintRect(QPageLayout::Point).topLeft().toPoint());
+    EXPECT_EQ(page.pixelColor(origin + QPoint(36, 36)), QColor(0, 0, 255));
+    EXPECT_EQ(page.pixelColor(origin + QPoint(108, 108)), QColor(Qt::white));
+}
