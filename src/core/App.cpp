@@ -34,8 +34,8 @@ bool createMissingTables(SQLDatabase& db)
     // The engine takes table names without regard to case.
     for (; !tables->EOF(); tables->MoveNext()) {
         const QString name = tables->IdxField(1).StringValue();
-        hasCategories = hasCategories ||
-                        name.compare(QLatin1String("Categories"), Qt::CaseInsensitive) == 0;
+        hasCategories =
+            hasCategories || name.compare(QLatin1String("Categories"), Qt::CaseInsensitive) == 0;
         hasNotes = hasNotes || name.compare(QLatin1String("Notes"), Qt::CaseInsensitive) == 0;
     }
     tables->Close();

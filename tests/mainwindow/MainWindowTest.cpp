@@ -445,9 +445,7 @@ TEST_F(MainWindowTest, SetWindowPosKeepsTheMenuBarAndToolbarInsideTheArea)
         {"one short of the chrome: the same", QString::number(ay + chrome - 1), ay + chrome},
         {"the chrome's height stays", QString::number(ay + chrome), ay + chrome},
         {"a normal value stays", QString::number(ay + 200), ay + 200},
-        {"the area's bottom stays: the menus still show",
-         QString::number(ay + ah),
-         ay + ah},
+        {"the area's bottom stays: the menus still show", QString::number(ay + ah), ay + ah},
         {"past the bottom is centred", QString::number(ay + ah + 1), centred},
         {"far past the bottom is centred", QString::number(ay + 10 * ah), centred},
         {"above the area is centred", QString::number(ay - 1), centred},
@@ -617,4 +615,3 @@ TEST_F(MainWindowTest, QuitSavesThePositionsAndMarksTheWindowClosed)
         ::testing::ExitedWithCode(0),
         "WasClosed=True\n(.*\n)*prefX=40\nprefY=50\nprefW=700\nprefH=390\n");
 }
-

@@ -216,27 +216,29 @@ TEST_P(KeyChangeRewriteFaultTest, IsReportedWithTheEnginesReasonAndTheOldKeyKept
     expectOldKeyStillOpensTheFile();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KeyChangeRewriteFaultTest,
-    ::testing::Values(
-        // The lock arrives after the check, while the engine rewrites the
-        // file: its rekey then fails to commit yet still answers OK.
-        RewriteFault{"a_reader_arrives",
-                     [](const FolderItem& file) -> std::shared_ptr<void> {
-                         auto reader = std::make_shared<bwtest::ReadLock>(file, "old secret");
-                         return reader->held() ? reader : nullptr;
-                     },
-                     5, "database is locked"},
-        // The journal of the rewrite needs about the file's size again, and
-        // the system refuses the write that passes the cap (EFBIG, where a
-        // full disk would give 13).
-        RewriteFault{"the_journal_cannot_grow",
-                     [](const FolderItem& file) -> std::shared_ptr<void> {
-                         return std::make_shared<bwtest::FileSizeLimit>(
-                             QFileInfo(file.AbsolutePath()).size() + 256);
-                     },
-                     10, "disk I/O error"}),
-    [](const ::testing::TestParamInfo<RewriteFault>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, KeyChangeRewriteFaultTest,
+                         ::testing::Values(
+                             // The lock arrives after the check, while the engine rewrites the
+                             // file: its rekey then fails to commit yet still answers OK.
+                             RewriteFault{"a_reader_arrives",
+                                          [](const FolderItem& file) -> std::shared_ptr<void> {
+                                              auto reader = std::make_shared<bwtest::ReadLock>(
+                                                  file, "old secret");
+                                              return reader->held() ? reader : nullptr;
+                                          },
+                                          5, "database is locked"},
+                             // The journal of the rewrite needs about the file's size again, and
+                             // the system refuses the write that passes the cap (EFBIG, where a
+                             // full disk would give 13).
+                             RewriteFault{"the_journal_cannot_grow",
+                                          [](const FolderItem& file) -> std::shared_ptr<void> {
+                                              return std::make_shared<bwtest::FileSizeLimit>(
+                                                  QFileInfo(file.AbsolutePath()).size() + 256);
+                                          },
+                                          10, "disk I/O error"}),
+                         [](const ::testing::TestParamInfo<RewriteFault>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(KeyChangeInPlaceTest, RefusedWhileChangesWaitForCommit)
 {
@@ -309,9 +311,9 @@ protected:
     FolderItem file{home.path() + "/Brindlewick Notes.db"};
     const QString plaintextCopy = ".Brindlewick Notes.db.newkey-a1B2c3";
     const QString emptyCopy = ".Brindlewick Notes.db.newkey-Zz9Yy8";
-    const QStringList notOurs{"Brindlewick Notes.db.newkey-a1B2c3", ".Brindlewick Notes.db.newkey-abc",
-                              ".Brindlewick Notes.db.newkey-a1B2c3.txt", ".Other.db.newkey-a1B2c3",
-                              "notes.txt"};
+    const QStringList notOurs{
+        "Brindlewick Notes.db.newkey-a1B2c3", ".Brindlewick Notes.db.newkey-abc",
+        ".Brindlewick Notes.db.newkey-a1B2c3.txt", ".Other.db.newkey-a1B2c3", "notes.txt"};
 };
 
 TEST_P(StaleCopiesTest, AreRemovedAndNothingElse)
@@ -338,8 +340,7 @@ TEST_P(StaleCopiesTest, AreRemovedAndNothingElse)
     EXPECT_EQ(folderEntries(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StaleCopiesTest,
-                         ::testing::Values("connect", "remove_key"),
+INSTANTIATE_TEST_SUITE_P(Cases, StaleCopiesTest, ::testing::Values("connect", "remove_key"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
