@@ -10,6 +10,64 @@
 #include "framework/text/TextFunctions.h"
 #include "mainwindow/MainWindow.h"
 
+namespace {
+
+// The two tables, made by exactly these statements when a file is created
+// and, each on its own, when a file lacks it at start-up.
+const QString categoriesTable =
+    QStringLiteral("create table Categories (Category varchar, ID integer NOT NULL PRIMARY KEY)");
+const QString notesTable = QStringLiteral(
+    "create table Notes (Description varchar, Note blob, Created varchar, Modified varchar, "
+    "SecureCode varchar, ID integer NOT NULL PRIMARY KEY, CategoryID integer)");
+
+// Files made before creation became one step can lack a table, or both
+// (a zero-length file): the program could keep no note in them. Answers
+// whether it made one.
+bool createMissingTables(SQLDatabase& db)
+{
+    std::unique_ptr<RecordSet> tables =
+        db.SQLSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    if (!tables)
+        return false;
+    bool hasCategories = false;
+    bool hasNotes = false;
+    // The engine takes table names without regard to case.
+    for (; !tables->EOF(); tables->MoveNext()) {
+        const QString name = tables->IdxField(1).StringValue();
+        hasCategories =
+            hasCategories || name.compare(QLatin1String("Categories"), Qt::CaseInsensitive) == 0;
+        hasNotes = hasNotes || name.compare(QLatin1String("Notes"), Qt::CaseInsensitive) == 0;
+    }
+    tables->Close();
+    bool made = false;
+    if (!hasCategories)
+        made = db.SQLExecute(categoriesTable) || made;
+    if (!hasNotes)
+        made = db.SQLExecute(notesTable) || made;
+    return made;
+}
+
+// A file made before notes had secure codes gains the column. Answers
+// whether it did.
+bool addSecureCode(SQLDatabase& db)
+{
+    std::unique_ptr<RecordSet> columns = db.FieldSchema(QStringLiteral("Notes"));
+    if (!columns || columns->EOF())
+        return false;
+    bool hasSecureCode = false;
+    for (; !columns->EOF(); columns->MoveNext())
+        if (columns->IdxField(1).StringValue().compare(QLatin1String("SecureCode"),
+                                                       Qt::CaseInsensitive) == 0)
+            hasSecureCode = true;
+    columns->Close();
+    if (hasSecureCode)
+        return false;
+    db.SQLExecute(QStringLiteral("ALTER TABLE Notes ADD COLUMN SecureCode varchar"));
+    return true;
+}
+
+} // namespace
+
 App::App() = default;
 
 App::~App() = default;
@@ -30,21 +88,12 @@ void App::Event_Open()
     m_DB->setDatabaseFile(FolderItem(LocationFolder() + QStringLiteral("Brindlewick Notes.db")));
     LogIn(true);
 
-    // A file made before notes had secure codes gains the column; the note
-    // list loaded by the log-in came out empty without it, so both lists are
-    // filled again.
-    std::unique_ptr<RecordSet> columns = m_DB->FieldSchema(QStringLiteral("Notes"));
-    if (!columns || columns->EOF())
+    // The lists loaded by the log-in came out empty from a file without its
+    // tables or without the column: both are filled again.
+    const bool madeTables = createMissingTables(*m_DB);
+    const bool addedColumn = addSecureCode(*m_DB);
+    if (!madeTables && !addedColumn)
         return;
-    bool hasSecureCode = false;
-    for (; !columns->EOF(); columns->MoveNext())
-        if (columns->IdxField(1).StringValue().compare(QLatin1String("SecureCode"),
-                                                       Qt::CaseInsensitive) == 0)
-            hasSecureCode = true;
-    columns->Close();
-    if (hasSecureCode)
-        return;
-    m_DB->SQLExecute(QStringLiteral("ALTER TABLE Notes ADD COLUMN SecureCode varchar"));
     MainWindow::instance()->LoadCats(m_cidx);
     MainWindow::instance()->LoadNotes(m_NIdx, true);
 }
@@ -104,15 +153,10 @@ QString App::LocationFolder()
 
 void App::CreateDatabaseFile()
 {
-    if (!m_DB->CreateDatabaseFile()) {
+    if (!m_DB->CreateDatabaseFile({categoriesTable, notesTable})) {
         Globals::ErrorBox(QStringLiteral("There was an error when creating the database."));
         Quit(0);
     }
-    m_DB->SQLExecute(QStringLiteral(
-        "create table Categories (Category varchar, ID integer NOT NULL PRIMARY KEY)"));
-    m_DB->SQLExecute(QStringLiteral(
-        "create table Notes (Description varchar, Note blob, Created varchar, Modified varchar, "
-        "SecureCode varchar, ID integer NOT NULL PRIMARY KEY, CategoryID integer)"));
     if (!m_DB->Connect()) {
         Globals::ErrorMsg(QStringLiteral("Unable to open database."));
         Quit(0);

@@ -54,8 +54,8 @@ public:
     bool FirstTime() const { return m_FirstTime; }
     void setFirstTime(bool firstTime) { m_FirstTime = firstTime; }
 
-    // Creates the database file at DB's file with DB's key, makes both
-    // tables and connects; quits the program on failure.
+    // Creates the database file at DB's file with DB's key and both tables
+    // in one step, and connects; quits the program on failure.
     virtual void CreateDatabaseFile();
     // Shows the last error of DB; rolls back the open transaction when asked.
     virtual void DisplayDatabaseError(bool rollback);

@@ -6,7 +6,8 @@
 #include "framework/files/TextInputStream.h"
 #include "framework/files/TextOutputStream.h"
 
-#include <QStringList>
+#include <QByteArray>
+#include <QFile>
 
 namespace SupPrefs {
 
@@ -71,36 +72,56 @@ void PutPref(const QString& key, const QString& value)
     if (file.isNull())
         return;
 
-    QStringList lines;
+    // The file is changed as bytes, not as decoded text: a line that is not
+    // UTF-8 (a Location another tool wrote in its own encoding) would come
+    // back altered, and point somewhere else.
+    QByteArray bytes;
     if (file.Exists()) {
-        auto in = TextInputStream::Open(file);
-        if (!in)
+        QFile in(file.AbsolutePath());
+        if (!in.open(QIODevice::ReadOnly))
             return;
-        while (!in->EOF()) {
-            const QString line = in->ReadLine();
-            if (!line.isEmpty())
-                lines << line;
-        }
-        in->Close();
+        bytes = in.readAll();
+        if (in.error() != QFileDevice::NoError)
+            return;
     }
-    const QString entry = key + u'=' + value;
+    const QByteArray entry = key.toUtf8() + '=' + value.toUtf8();
+    const QByteArray keyPart = key.toUtf8() + '=';
+    // Lines are split and a byte order mark skipped as GetPref's reading
+    // does, so that both find the same line.
+    const qsizetype n = bytes.size();
+    qsizetype pos = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const qsizetype firstLine = pos;
+    QByteArray lineEnd;
     bool replaced = false;
-    for (QString& line : lines) {
-        QString lineKey, oldValue;
-        if (splitLine(line, &lineKey, &oldValue) && lineKey == key) {
-            line = entry;
+    while (!replaced && pos < n) {
+        qsizetype end = pos;
+        while (end < n && bytes.at(end) != '\n' && bytes.at(end) != '\r')
+            ++end;
+        qsizetype next = end;
+        if (next < n)
+            next += bytes.at(next) == '\r' && next + 1 < n && bytes.at(next + 1) == '\n' ? 2 : 1;
+        if (lineEnd.isEmpty())
+            lineEnd = bytes.mid(end, next - end);
+        // The key part ends at the line's first "=", which a key never holds.
+        if (QByteArrayView(bytes).sliced(pos, end - pos).startsWith(keyPart)) {
+            bytes.replace(pos, end - pos, entry);
             replaced = true;
-            break;
         }
+        pos = next;
     }
-    if (!replaced)
-        lines << entry;
+    if (!replaced) {
+        // A new line, ended as the file's lines are.
+        if (lineEnd.isEmpty())
+            lineEnd = "\n";
+        if (n > firstLine && bytes.at(n - 1) != '\n' && bytes.at(n - 1) != '\r')
+            bytes += lineEnd;
+        bytes += entry + lineEnd;
+    }
 
     auto out = TextOutputStream::Create(file);
     if (!out)
         return;
-    for (const QString& line : lines)
-        out->WriteLine(line);
+    out->WriteBytes(bytes);
     out->Close();
 }
 

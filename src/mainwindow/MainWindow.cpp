@@ -592,6 +592,13 @@ void MainWindow::SetWindowPos()
         centreTop();
     if (Top() < areaTop || Top() > areaTop + areaHeight)
         centreTop();
+    // Top is that of the area below the menu bar and the toolbar, which here
+    // are inside the window: a Top short of their height would open the
+    // window with its menus above the screen, where a window manager may
+    // leave them. Moved down just enough, so a position the program saved
+    // comes back as it was.
+    if (Top() - chromeTop() < areaTop)
+        setTop(areaTop + chromeTop());
 
     // The stored value is compared, not what the window made of it: the
     // minimum size would turn a negative width into a valid one.

@@ -5,6 +5,8 @@
 #include "support/DatabaseFixture.h"
 #include "support/FileMode.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -155,3 +157,82 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Description", "Note", "Created", "Modified", "securecode", "ID", "CategoryID"},
                    false}),
     [](const ::testing::TestParamInfo<SchemaCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct DamagedFileCase {
+    const char* name;
+    QStringList statements; // run on a zero-length file
+    QStringList tablesAfter;
+    QStringList categoriesAfter;
+};
+
+void PrintTo(const DamagedFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DamagedFileTest : public ::testing::TestWithParam<DamagedFileCase> {};
+
+QStringList categories(SQLDatabase& db)
+{
+    QStringList names;
+    auto rows = db.SQLSelect("SELECT Category FROM Categories ORDER BY ID");
+    for (; rows && !rows->EOF(); rows->MoveNext())
+        names << rows->IdxField(1).StringValue();
+    return names;
+}
+
+} // namespace
+
+// Files that a crash during creation left before creation became one step.
+TEST_P(DamagedFileTest, GainsTheMissingTablesAsCreationMakesThemAndKeepsItsRows)
+{
+    const DamagedFileCase& c = GetParam();
+    const FolderItem file = defaultDatabaseFile();
+    {
+        QFile empty(file.AbsolutePath());
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    {
+        SQLDatabase old;
+        old.setDatabaseFile(file);
+        ASSERT_TRUE(old.Connect());
+        for (const QString& statement : c.statements)
+            ASSERT_TRUE(old.SQLExecute(statement)) << statement.toStdString();
+        ASSERT_TRUE(old.Commit());
+    }
+    SQLDatabase fresh;
+    fresh.setDatabaseFile(FolderItem(QDir::homePath() + "/fresh.db"));
+    ASSERT_TRUE(fresh.CreateDatabaseFile(bwtest::notesSchema()));
+
+    ProbeApp* app = startProgram();
+    SQLDatabase& db = *app->DB();
+    EXPECT_EQ(tablesOf(db), c.tablesAfter);
+    for (const char* table : {"Categories", "Notes"})
+        EXPECT_EQ(tableSql(db, table), tableSql(fresh, table)) << table;
+    EXPECT_EQ(categories(db), c.categoriesAfter);
+
+    // The program can keep a note in it.
+    const qint64 category = bwtest::addCategory(db, "New");
+    EXPECT_GT(bwtest::addNote(db, category, "Kept", "text"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartUp, DamagedFileTest,
+    ::testing::Values(
+        DamagedFileCase{"ZeroLength", {}, {"Categories", "Notes"}, {}},
+        DamagedFileCase{
+            "CategoriesOnly",
+            {"create table Categories (Category varchar, ID integer NOT NULL PRIMARY KEY)",
+             "INSERT INTO Categories (Category, ID) VALUES ('Home', 1)"},
+            {"Categories", "Notes"},
+            {"Home"}},
+        DamagedFileCase{
+            "OtherTablesAreLeftAlone",
+            {"create table Categories (Category varchar, ID integer NOT NULL PRIMARY KEY)",
+             "INSERT INTO Categories (Category, ID) VALUES ('Home', 1)",
+             "create table Extra (Anything text)"},
+            {"Categories", "Extra", "Notes"},
+            {"Home"}}),
+    [](const ::testing::TestParamInfo<DamagedFileCase>& info) { return info.param.name; });

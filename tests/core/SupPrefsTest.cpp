@@ -96,6 +96,65 @@ TEST_F(SupPrefsTest, ReadsFilesWrittenWithOtherLineEnds)
     EXPECT_EQ(SupPrefs::GetPref("WordCount"), "False");
 }
 
+struct KeptBytesCase {
+    const char* name;
+    QByteArray before;
+    const char* key;
+    QString value;
+    QByteArray after;
+};
+
+void PrintTo(const KeptBytesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PutPrefKeepsBytesTest : public SupPrefsTest,
+                              public ::testing::WithParamInterface<KeptBytesCase> {};
+
+TEST_P(PutPrefKeepsBytesTest, OnlyTheLineOfItsKeyChanges)
+{
+    write(GetParam().before);
+    SupPrefs::PutPref(GetParam().key, GetParam().value);
+    EXPECT_EQ(contents(), GetParam().after);
+    EXPECT_EQ(SupPrefs::GetPref(GetParam().key), GetParam().value);
+}
+
+// QByteArray's own constructor, so that a NUL stays in.
+#define BYTES(text) QByteArray(text, sizeof(text) - 1)
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PutPrefKeepsBytesTest,
+    ::testing::Values(KeptBytesCase{"latin1_line_of_another_tool",
+                                    BYTES("Location=/home/j\xF6rg/Notes/\nCIdx=1\n"), "CIdx", "2",
+                                    BYTES("Location=/home/j\xF6rg/Notes/\nCIdx=2\n")},
+                      KeptBytesCase{"latin1_line_before_an_appended_key",
+                                    BYTES("Location=/home/j\xF6rg/\n"), "NIdx", "4",
+                                    BYTES("Location=/home/j\xF6rg/\nNIdx=4\n")},
+                      KeptBytesCase{"byte_order_mark_before_the_key",
+                                    BYTES("\xEF\xBB\xBF"
+                                          "CIdx=1\nB=\xE9\n"),
+                                    "CIdx", "7",
+                                    BYTES("\xEF\xBB\xBF"
+                                          "CIdx=7\nB=\xE9\n")},
+                      KeptBytesCase{"cr_line_ends", BYTES("A=\xE9\rCIdx=1\rB=2\r"), "CIdx", "3",
+                                    BYTES("A=\xE9\rCIdx=3\rB=2\r")},
+                      KeptBytesCase{"cr_line_ends_for_an_appended_key", BYTES("A=\xE9\rB=2"), "New",
+                                    "x", BYTES("A=\xE9\rB=2\rNew=x\r")},
+                      KeptBytesCase{"crlf_line_ends", BYTES("A=1\r\nCIdx=1\r\n"), "CIdx", "2",
+                                    BYTES("A=1\r\nCIdx=2\r\n")},
+                      KeptBytesCase{"nul_in_a_line", BYTES("A=x\0y\nCIdx=1\n"), "NIdx", "4",
+                                    BYTES("A=x\0y\nCIdx=1\nNIdx=4\n")},
+                      KeptBytesCase{"blank_lines_and_lines_without_a_key",
+                                    BYTES("\nfree text\nCIdx=1\n\n"), "CIdx", "2",
+                                    BYTES("\nfree text\nCIdx=2\n\n")},
+                      KeptBytesCase{"own_line_in_another_encoding_is_rewritten",
+                                    BYTES("Location=/home/j\xF6rg/\nA=\xE9\n"), "Location",
+                                    "/home/jörg/", BYTES("Location=/home/j\xC3\xB6rg/\nA=\xE9\n")}),
+    [](const ::testing::TestParamInfo<KeptBytesCase>& info) { return info.param.name; });
+
+#undef BYTES
+
 TEST_F(SupPrefsTest, ValueWithALineEndIsNotStored)
 {
     // Stored as it is, it would add a line of its own ("Master=False").

@@ -367,6 +367,9 @@ TEST_F(MainWindowTest, SetWindowPosClampsAndCentres)
     };
     const auto centreX = [&](int width) { return ax + int(aw / 2.0 - width / 2.0); };
     const auto centreY = [&](int height) { return ay + int(ah / 2.0 - height / 2.0); };
+    // A Top well inside the area, for the cases about Left and the size.
+    const int y = ay + 150;
+    const QString sy = QString::number(y);
     const std::vector<Case> cases = {
         {"nothing stored: centred on the design size, then sized",
          "",
@@ -374,52 +377,40 @@ TEST_F(MainWindowTest, SetWindowPosClampsAndCentres)
          "",
          "",
          {centreX(692), centreY(380), 770, 495}},
-        {"stored geometry that fits stays", "10", "0", "700", "400", {10, 0, 700, 400}},
-        {"Left of -1 is centred", "-1", "5", "700", "400", {centreX(692), 5, 700, 400}},
+        {"stored geometry that fits stays", "10", sy, "700", "400", {10, y, 700, 400}},
+        {"Left of -1 is centred", "-1", sy, "700", "400", {centreX(692), y, 700, 400}},
         {"Left beyond the area is centred",
          QString::number(ax + aw + 1),
-         "5",
+         sy,
          "700",
          "400",
-         {centreX(692), 5, 700, 400}},
+         {centreX(692), y, 700, 400}},
         {"Left at the area's right edge is out of reach: centred on the new width",
          QString::number(ax + aw),
-         "5",
+         sy,
          "700",
          "400",
-         {centreX(700), 5, 700, 400}},
+         {centreX(700), y, 700, 400}},
         {"39 pixels of the top edge inside are too few",
          QString::number(ax + aw - 39),
-         "5",
+         sy,
          "700",
          "400",
-         {centreX(700), 5, 700, 400}},
+         {centreX(700), y, 700, 400}},
         {"40 pixels of the top edge inside are enough",
          QString::number(ax + aw - 40),
-         "5",
+         sy,
          "700",
          "400",
-         {ax + aw - 40, 5, 700, 400}},
-        {"Top beyond the area is centred",
-         "10",
-         QString::number(ay + ah + 1),
-         "700",
-         "400",
-         {10, centreY(380), 700, 400}},
-        {"Top at the area's bottom stays",
-         "10",
-         QString::number(ay + ah),
-         "700",
-         "400",
-         {10, ay + ah, 700, 400}},
+         {ax + aw - 40, y, 700, 400}},
         {"width wider than the area falls back",
          "10",
-         "5",
+         sy,
          QString::number(aw + 1),
          "400",
-         {10, 5, 770, 400}},
-        {"negative sizes fall back", "10", "5", "-5", "-5", {10, 5, 770, 495}},
-        {"text that is no number reads 0", "abc", "abc", "700", "400", {0, 0, 700, 400}},
+         {10, y, 770, 400}},
+        {"negative sizes fall back", "10", sy, "-5", "-5", {10, y, 770, 495}},
+        {"text that is no number reads 0", "abc", sy, "700", "400", {0, y, 700, 400}},
     };
     open();
     for (const Case& c : cases) {
@@ -432,6 +423,61 @@ TEST_F(MainWindowTest, SetWindowPosClampsAndCentres)
         window->SetWindowPos();
         EXPECT_EQ(geometry(), c.expected);
     }
+}
+
+TEST_F(MainWindowTest, SetWindowPosKeepsTheMenuBarAndToolbarInsideTheArea)
+{
+    open();
+    const Screen screen(0);
+    const int ay = screen.AvailableTop(), ah = screen.AvailableHeight();
+    // Measured on the widgets: the content area's place inside the window.
+    const int chrome = window->content()->mapTo(window->widget(), QPoint(0, 0)).y();
+    ASSERT_GT(chrome, 0) << "the menu bar and the toolbar stand above the content area";
+    const int centred = ay + int(ah / 2.0 - 380 / 2.0);
+    struct Case {
+        const char* name;
+        QString y;
+        int expectedTop;
+    };
+    const std::vector<Case> cases = {
+        {"0: the menus at the area's top", QString::number(ay), ay + chrome},
+        {"12: the same", QString::number(ay + 12), ay + chrome},
+        {"one short of the chrome: the same", QString::number(ay + chrome - 1), ay + chrome},
+        {"the chrome's height stays", QString::number(ay + chrome), ay + chrome},
+        {"a normal value stays", QString::number(ay + 200), ay + 200},
+        {"the area's bottom stays: the menus still show", QString::number(ay + ah), ay + ah},
+        {"past the bottom is centred", QString::number(ay + ah + 1), centred},
+        {"far past the bottom is centred", QString::number(ay + 10 * ah), centred},
+        {"above the area is centred", QString::number(ay - 1), centred},
+        {"nothing stored is centred", "", centred},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->setBounds(300, 200, 692, 380); // as the window starts
+        SupPrefs::PutPref("prefX", "10");
+        SupPrefs::PutPref("prefY", c.y);
+        SupPrefs::PutPref("prefW", "700");
+        SupPrefs::PutPref("prefH", "400");
+        window->SetWindowPos();
+        EXPECT_EQ(window->Top(), c.expectedTop);
+        EXPECT_GE(window->widget()->geometry().top(), ay) << "the menu bar is inside the area";
+    }
+}
+
+TEST_F(MainWindowTest, WindowAtTheAreasTopComesBackWithoutDrift)
+{
+    open();
+    SupPrefs::PutPref("prefY", "0");
+    window->SetWindowPos();
+    showAndSettle();
+    const QRect placed = geometry();
+    for (int start = 0; start < 3; ++start) {
+        window->SavePositions();
+        window->setBounds(0, 0, 692, 380);
+        window->SetWindowPos();
+        EXPECT_EQ(geometry(), placed) << "start " << start;
+    }
+    EXPECT_EQ(SupPrefs::GetPref("prefY"), QString::number(placed.top()));
 }
 
 TEST_F(MainWindowTest, FirstStartIsCentredOnTheDesignSizeThenSized)

@@ -6,18 +6,19 @@
 
 namespace bwtest {
 
+QStringList notesSchema()
+{
+    return {"create table Categories (Category varchar, ID integer NOT NULL PRIMARY KEY)",
+            "create table Notes (Description varchar, Note blob, Created varchar, Modified "
+            "varchar, SecureCode varchar, ID integer NOT NULL PRIMARY KEY, CategoryID integer)"};
+}
+
 std::unique_ptr<SQLDatabase> createNotesDatabase(const FolderItem& file, const QString& key)
 {
     auto db = std::make_unique<SQLDatabase>();
     db->setDatabaseFile(file);
     db->setEncryptionKey(key);
-    if (!db->CreateDatabaseFile())
-        return nullptr;
-    db->SQLExecute("create table Categories (Category varchar, ID integer NOT NULL PRIMARY KEY)");
-    db->SQLExecute("create table Notes (Description varchar, Note blob, Created varchar, Modified "
-                   "varchar, SecureCode varchar, ID integer NOT NULL PRIMARY KEY, CategoryID "
-                   "integer)");
-    if (db->Error())
+    if (!db->CreateDatabaseFile(notesSchema()))
         return nullptr;
     return db;
 }

@@ -6,9 +6,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace bwtest {
+
+// The statements that make the two tables of a notes database.
+QStringList notesSchema();
 
 // A new notes database at file (both tables, no rows), connected.
 std::unique_ptr<SQLDatabase> createNotesDatabase(const FolderItem& file, const QString& key = {});

@@ -266,6 +266,12 @@ int Window::Top() const
     return m_widget->geometry().y() + m_content->y();
 }
 
+int Window::chromeTop() const
+{
+    layOut(m_widget);
+    return m_content->y();
+}
+
 int Window::Width() const
 {
     return m_content->width();

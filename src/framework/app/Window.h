@@ -81,6 +81,9 @@ public:
     void setWidth(int width);
     void setHeight(int height);
     void setBounds(int left, int top, int width, int height);
+    // What stands inside the window above the content area (the menu bar
+    // and the toolbar): the window's top edge is Top less this.
+    int chromeTop() const;
 
     bool Visible() const;
     void setVisible(bool visible);

@@ -1,7 +1,9 @@
 #include "framework/database/SQLDatabase.h"
 
+#include "framework/database/FailureRecordingVfs.h"
 #include "framework/database/SqliteConnection.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -13,6 +15,12 @@
 namespace {
 
 std::function<bool()>& keyChangeHook()
+{
+    static std::function<bool()> hook;
+    return hook;
+}
+
+std::function<bool()>& creationHook()
 {
     static std::function<bool()> hook;
     return hook;
@@ -91,6 +99,66 @@ void syncFolder(const QString& folder)
     }
 }
 
+// The files this library makes beside a database while it works: a new
+// database (".name.new-XXXXXX") and the export of a key change
+// (".name.newkey-XXXXXX"), each with the journal the engine gives it.
+bool isOwnTemporary(const QString& entry, const QString& fileName)
+{
+    for (const QLatin1String kind : {QLatin1String(".new-"), QLatin1String(".newkey-")}) {
+        const QString prefix = u'.' + fileName + kind;
+        if (!entry.startsWith(prefix))
+            continue;
+        QStringView rest = QStringView(entry).mid(prefix.size());
+        if (rest.endsWith(u"-journal"))
+            rest.chop(8);
+        // The six characters mkstemp puts in place of the X's.
+        bool made = rest.size() == 6;
+        for (const QChar c : rest)
+            made = made && c.unicode() < 128 && c.isLetterOrNumber();
+        if (made)
+            return true;
+    }
+    return false;
+}
+
+// A process killed before its rename leaves such a file behind for good, and
+// the export of a key removal leaves the notes beside the database in
+// plaintext. Only this library makes them and only one copy of the program
+// runs per user, so whatever is found before connecting or exporting is
+// stale.
+void removeStaleTemporaries(const QString& path)
+{
+    const QFileInfo info(path);
+    const QDir folder = info.absoluteDir();
+    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries)
+        if (isOwnTemporary(entry, info.fileName()))
+            ::unlink(QFile::encodeName(folder.filePath(entry)).constData());
+}
+
+// A private new file in the folder of path, for a file that will replace
+// or become path by rename (which cannot cross file systems).
+QByteArray makeTemporary(const QString& path, QLatin1String kind, int* error)
+{
+    const QFileInfo info(path);
+    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
+                                        info.fileName() + kind + QStringLiteral("XXXXXX"));
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        *error = errno;
+        return {};
+    }
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    return temp;
+}
+
+void removeWithJournal(const QByteArray& path)
+{
+    ::unlink(path.constData());
+    ::unlink((path + "-journal").constData());
+}
+
 const QString keyNotChangedMessage =
     QStringLiteral("The encryption key could not be changed; the database keeps its old key.");
 
@@ -148,10 +216,11 @@ bool SQLDatabase::Connect()
     Close();
     if (m_file.isNull())
         return failWith(SQLITE_CANTOPEN, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
+    removeStaleTemporaries(m_file.AbsolutePath());
     return connectTo(m_file.AbsolutePath(), m_key);
 }
 
-bool SQLDatabase::CreateDatabaseFile()
+bool SQLDatabase::CreateDatabaseFile(const QStringList& schema)
 {
     if (m_file.isNull())
         return failWith(SQLITE_CANTOPEN, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
@@ -161,16 +230,54 @@ bool SQLDatabase::CreateDatabaseFile()
     if (!m_key.isEmpty() && !SqliteConnection::cipherAvailable())
         return failWith(SQLITE_ERROR, SqliteConnection::noCipherMessage());
 
-    // Made here rather than by SQLite so that it is private from the first
-    // byte; SQLite gives its journal the same mode.
+    // The file is made complete under a name of its own and only then takes
+    // its real one: a process killed part-way leaves no database that lacks
+    // its tables. Made here rather than by SQLite so that it is private from
+    // the first byte; SQLite gives its journal the same mode.
     const QString path = m_file.AbsolutePath();
+    removeStaleTemporaries(path);
+    int error = 0;
+    const QByteArray temp = makeTemporary(path, QLatin1String(".new-"), &error);
+    if (temp.isEmpty())
+        return failWith(SQLITE_CANTOPEN, errnoMessage(error));
+    {
+        SqliteConnection maker;
+        if (const int rc = maker.open(QFile::decodeName(temp), m_key.toUtf8()); rc != SQLITE_OK) {
+            removeWithJournal(temp);
+            return failWith(rc, maker.message());
+        }
+        for (const QString& statement : schema) {
+            const int rc = SqliteConnection::exec(maker.handle(), statement.toUtf8().constData());
+            if (rc != SQLITE_OK) {
+                const QString message = QString::fromUtf8(sqlite3_errmsg(maker.handle()));
+                maker.close();
+                removeWithJournal(temp);
+                return failWith(rc, message);
+            }
+        }
+    }
+    if (creationHook() && !creationHook()()) {
+        removeWithJournal(temp);
+        return failWith(SQLITE_CANTOPEN, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
+    }
+
+    // A link never replaces: a file that appeared at the path meanwhile is
+    // kept and connected to. Folders without links get the rename.
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return failWith(SQLITE_CANTOPEN, errnoMessage(errno));
-    ::fchmod(fd, 0600);
-    ::close(fd);
+    if (::link(temp.constData(), native.constData()) == 0) {
+        ::unlink(temp.constData());
+    } else if (errno == EEXIST) {
+        removeWithJournal(temp);
+        return Connect();
+    } else if (::rename(temp.constData(), native.constData()) != 0) {
+        const int renameError = errno;
+        removeWithJournal(temp);
+        return failWith(SQLITE_CANTOPEN, errnoMessage(renameError));
+    }
+    syncFolder(QFileInfo(path).absolutePath());
     if (!connectTo(path, m_key)) {
+        // Nothing but the new tables is lost, and the next start makes them
+        // again.
         ::unlink(native.constData());
         return false;
     }
@@ -437,8 +544,14 @@ bool SQLDatabase::rekeyInPlace(const QString& newKey)
     if (keyChangeHook() && !keyChangeHook()())
         return failWith(SQLITE_ERROR, keyNotChangedMessage);
 
+    // The rekey answers OK whatever became of its page rewrite and its
+    // commit; the cause of a failure is what the engine met on the way.
     const QByteArray key = newKey.toUtf8();
-    sqlite3_rekey(db, key.constData(), int(key.size()));
+    FailureRecordingVfs::startRecording();
+    const int rc = sqlite3_rekey(db, key.constData(), int(key.size()));
+    int failure = FailureRecordingVfs::stopRecording();
+    if (failure == SQLITE_OK)
+        failure = rc;
     m_connection->close();
     if (m_connection->open(path, key) == SQLITE_OK) {
         m_key = newKey;
@@ -447,6 +560,8 @@ bool SQLDatabase::rekeyInPlace(const QString& newKey)
     // The rekey rolled back: the file still holds the old key.
     if (!connectTo(path, m_key))
         return false;
+    if (failure != SQLITE_OK)
+        return failWith(failure, QString::fromUtf8(sqlite3_errstr(failure)));
     return failWith(SQLITE_ERROR, keyNotChangedMessage);
 }
 
@@ -457,19 +572,15 @@ bool SQLDatabase::exportWithKey(const QString& newKey)
     const QFileInfo info(path);
     const QByteArray key = newKey.toUtf8();
 
-    // The new file is made private before anything is written to it, in the
-    // same folder so that the final rename cannot cross file systems.
-    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
-                                        info.fileName() + QStringLiteral(".newkey-XXXXXX"));
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return failWith(SQLITE_CANTOPEN, errnoMessage(errno));
-    ::fchmod(fd, 0600);
-    ::close(fd);
-    const auto discard = [&temp] {
-        ::unlink(temp.constData());
-        ::unlink((temp + "-journal").constData());
-    };
+    // The new file is made private before anything is written to it. An
+    // earlier change killed before its rename left its file behind, which
+    // goes first: it may hold the notes without a key.
+    removeStaleTemporaries(path);
+    int error = 0;
+    const QByteArray temp = makeTemporary(path, QLatin1String(".newkey-"), &error);
+    if (temp.isEmpty())
+        return failWith(SQLITE_CANTOPEN, errnoMessage(error));
+    const auto discard = [&temp] { removeWithJournal(temp); };
 
     // Path and key are bound, never spelt into the statement.
     sqlite3_stmt* attach = nullptr;
@@ -531,4 +642,9 @@ bool SQLDatabase::exportWithKey(const QString& newKey)
 void SQLDatabase::setKeyChangeHookForTesting(std::function<bool()> hook)
 {
     keyChangeHook() = std::move(hook);
+}
+
+void SQLDatabase::setCreationHookForTesting(std::function<bool()> hook)
+{
+    creationHook() = std::move(hook);
 }

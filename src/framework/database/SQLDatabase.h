@@ -5,6 +5,7 @@
 #include "framework/files/FolderItem.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <set>
@@ -46,11 +47,16 @@ public:
     // Opens the existing DatabaseFile with EncryptionKey, closing any open
     // connection first. Never creates a file: a missing one fails with 14.
     // A wrong or missing key, or a file that is no database, fails with 26.
+    // Temporary files that a creation or a key change killed before its
+    // rename left beside the file are removed first.
     bool Connect();
     // Makes DatabaseFile as a new database (mode 0600) keyed with
-    // EncryptionKey and leaves it connected; a file that is already there is
-    // connected to as it is, never emptied.
-    bool CreateDatabaseFile();
+    // EncryptionKey, runs the schema statements in it, and leaves it
+    // connected. The file is made under a temporary name beside it and
+    // renamed into place once the statements have run, so it never exists
+    // without them; when one fails there is no file and Error says why. A
+    // file that is already there is connected to as it is, never emptied.
+    bool CreateDatabaseFile(const QStringList& schema = {});
     void Close();
     bool isConnected() const;
 
@@ -74,9 +80,9 @@ public:
     // beside it, which replaces the old one by rename once it is complete.
     // Either way the connection is reopened with the new key, and record sets
     // of the old connection are closed. On failure the
-    // old file, key and connection stay as they were and Error is set;
-    // EncryptionKey changes only on success. Refused while a transaction is
-    // open.
+    // old file, key and connection stay as they were and Error is set to
+    // what the engine met (a lock, a full disk ...); EncryptionKey changes
+    // only on success. Refused while a transaction is open.
     bool ChangeKey(const QString& newKey);
     bool Encrypt(const QString& key) { return ChangeKey(key); }
     bool Decrypt() { return ChangeKey(QString()); }
@@ -86,6 +92,10 @@ public:
     // makes the change fail there; a hook may also break things for real.
     // An empty function removes it.
     static void setKeyChangeHookForTesting(std::function<bool()> hook);
+    // Called when a new file holds its schema, before it takes its name.
+    // Answering false makes the creation fail there; a hook may also end
+    // the process, as a crash would.
+    static void setCreationHookForTesting(std::function<bool()> hook);
 
 private:
     friend class RecordSet;

@@ -1,5 +1,7 @@
 #include "framework/database/SqliteConnection.h"
 
+#include "framework/database/FailureRecordingVfs.h"
+
 #include <QFile>
 
 SqliteConnection::~SqliteConnection()
@@ -15,8 +17,8 @@ int SqliteConnection::open(const QString& path, const QByteArray& key)
     sqlite3* db = nullptr;
     // No SQLITE_OPEN_CREATE: a missing file must fail (SQLITE_CANTOPEN), not
     // turn into a new empty database.
-    int rc =
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE,
+                             FailureRecordingVfs::name());
     if (rc == SQLITE_OK && !key.isEmpty()) {
         if (!cipherAvailable()) {
             m_message = noCipherMessage();

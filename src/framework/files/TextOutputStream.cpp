@@ -33,9 +33,14 @@ std::unique_ptr<TextOutputStream> TextOutputStream::Create(const FolderItem& fil
 
 void TextOutputStream::Write(const QString& text)
 {
+    WriteBytes(text.toUtf8());
+}
+
+void TextOutputStream::WriteBytes(const QByteArray& text)
+{
     if (m_closed || m_failed)
         return;
-    QByteArray bytes = text.toUtf8();
+    QByteArray bytes = text;
     if (m_failAfter >= 0 && m_written + bytes.size() > m_failAfter) {
         bytes.truncate(m_failAfter - m_written);
         m_failed = true;

@@ -17,6 +17,9 @@ public:
     ~TextOutputStream();
 
     void Write(const QString& text);
+    // Bytes as they stand, for text kept without being read as UTF-8 (a
+    // line another program wrote in another encoding).
+    void WriteBytes(const QByteArray& bytes);
     // The text and the platform's line end.
     void WriteLine(const QString& text);
     // Replaces the target with what was written; false when any write or

@@ -1,9 +1,13 @@
 #include "framework/database/SQLDatabase.h"
 #include "support/DatabaseFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/FreshHome.h"
+#include "support/QtPrinters.h"
 #include "support/ReadLock.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -177,24 +181,64 @@ TEST_F(KeyChangeInPlaceTest, ReaderHoldingTheFileStopsTheChangeBeforeItStarts)
     expectOldKeyStillOpensTheFile();
 }
 
-TEST_F(KeyChangeInPlaceTest, RekeyThatCannotCommitIsCaughtAndTheOldKeyKept)
+struct RewriteFault {
+    const char* name;
+    // Breaks things while the engine rewrites the file; answers what keeps
+    // them broken.
+    std::function<std::shared_ptr<void>(const FolderItem& file)> strike;
+    int code;
+    QString message;
+};
+
+void PrintTo(const RewriteFault& c, std::ostream* os)
 {
-    // The lock arrives after the check, while the engine rewrites the file:
-    // its rekey then fails to commit yet still answers OK.
-    std::unique_ptr<bwtest::ReadLock> reader;
+    *os << c.name;
+}
+
+class KeyChangeRewriteFaultTest : public KeyChangeInPlaceTest,
+                                  public ::testing::WithParamInterface<RewriteFault> {};
+
+TEST_P(KeyChangeRewriteFaultTest, IsReportedWithTheEnginesReasonAndTheOldKeyKept)
+{
+    std::shared_ptr<void> fault;
     SQLDatabase::setKeyChangeHookForTesting([&] {
-        reader = std::make_unique<bwtest::ReadLock>(file, "old secret");
-        return reader->held();
+        fault = GetParam().strike(file);
+        return fault != nullptr;
     });
     EXPECT_FALSE(db->ChangeKey("new secret"));
-    EXPECT_TRUE(db->Error());
+    EXPECT_EQ(db->ErrorCode(), GetParam().code);
+    EXPECT_EQ(db->ErrorMessage(), GetParam().message);
     EXPECT_EQ(db->EncryptionKey(), "old secret");
-    reader.reset();
+    fault.reset();
     EXPECT_TRUE(bwtest::addCategory(*db, "Still usable") > 0);
     db.reset();
     EXPECT_EQ(bwtest::fileMode(file.AbsolutePath()), 0600);
     expectOldKeyStillOpensTheFile();
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyChangeRewriteFaultTest,
+                         ::testing::Values(
+                             // The lock arrives after the check, while the engine rewrites the
+                             // file: its rekey then fails to commit yet still answers OK.
+                             RewriteFault{"a_reader_arrives",
+                                          [](const FolderItem& file) -> std::shared_ptr<void> {
+                                              auto reader = std::make_shared<bwtest::ReadLock>(
+                                                  file, "old secret");
+                                              return reader->held() ? reader : nullptr;
+                                          },
+                                          5, "database is locked"},
+                             // The journal of the rewrite needs about the file's size again, and
+                             // the system refuses the write that passes the cap (EFBIG, where a
+                             // full disk would give 13).
+                             RewriteFault{"the_journal_cannot_grow",
+                                          [](const FolderItem& file) -> std::shared_ptr<void> {
+                                              return std::make_shared<bwtest::FileSizeLimit>(
+                                                  QFileInfo(file.AbsolutePath()).size() + 256);
+                                          },
+                                          10, "disk I/O error"}),
+                         [](const ::testing::TestParamInfo<RewriteFault>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(KeyChangeInPlaceTest, RefusedWhileChangesWaitForCommit)
 {
@@ -217,6 +261,89 @@ TEST_F(KeyChangeInPlaceTest, EncryptAndDecryptAreKeyChanges)
     db.reset();
     EXPECT_EQ(bwtest::openRaw(file.AbsolutePath(), "again", ProgramKdf, ProgramPageSize), 0);
 }
+
+// What a key change killed before its rename leaves beside the database,
+// and names that only look like it.
+class StaleCopiesTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        auto db = bwtest::createNotesDatabase(file, "old secret");
+        ASSERT_TRUE(db);
+        bwtest::addNote(*db, bwtest::addCategory(*db, "Work"), "Plan", "Ship it");
+    }
+
+    QString inFolder(const QString& name) const { return home.path() + "/" + name; }
+
+    void leaveStaleCopies()
+    {
+        // The removal of the key was under way: the copy holds the notes
+        // in plaintext.
+        auto copy = bwtest::createNotesDatabase(FolderItem(inFolder(plaintextCopy)));
+        ASSERT_TRUE(copy);
+        bwtest::addNote(*copy, bwtest::addCategory(*copy, "Work"), "Plan", "Ship it");
+        copy.reset();
+        for (const QString& name : QStringList{plaintextCopy + "-journal", emptyCopy,
+                                               ".Brindlewick Notes.db.new-Qq1Ww2"} +
+                                       notOurs)
+            writeFile(name, "left behind");
+    }
+
+    void writeFile(const QString& name, const QByteArray& bytes) const
+    {
+        QFile out(inFolder(name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+
+    QByteArray bytesOf(const QString& name) const
+    {
+        QFile in(inFolder(name));
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+    QStringList folderEntries() const
+    {
+        return QDir(home.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    bwtest::FreshHome home;
+    FolderItem file{home.path() + "/Brindlewick Notes.db"};
+    const QString plaintextCopy = ".Brindlewick Notes.db.newkey-a1B2c3";
+    const QString emptyCopy = ".Brindlewick Notes.db.newkey-Zz9Yy8";
+    const QStringList notOurs{
+        "Brindlewick Notes.db.newkey-a1B2c3", ".Brindlewick Notes.db.newkey-abc",
+        ".Brindlewick Notes.db.newkey-a1B2c3.txt", ".Other.db.newkey-a1B2c3", "notes.txt"};
+};
+
+TEST_P(StaleCopiesTest, AreRemovedAndNothingElse)
+{
+    leaveStaleCopies();
+    ASSERT_TRUE(bytesOf(plaintextCopy).contains("Ship it")) << "the copy is readable";
+    const QByteArray database = bytesOf("Brindlewick Notes.db");
+
+    SQLDatabase db;
+    db.setDatabaseFile(file);
+    db.setEncryptionKey("old secret");
+    ASSERT_TRUE(db.Connect());
+    if (GetParam() == std::string("connect")) {
+        EXPECT_EQ(bytesOf("Brindlewick Notes.db"), database) << "the database is untouched";
+    } else {
+        // Copies left after this connection was made go before the export.
+        leaveStaleCopies();
+        ASSERT_TRUE(db.Decrypt()) << db.ErrorMessage().toStdString();
+    }
+    db.Close();
+    QStringList expected = notOurs;
+    expected << "Brindlewick Notes.db";
+    expected.sort();
+    EXPECT_EQ(folderEntries(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StaleCopiesTest, ::testing::Values("connect", "remove_key"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 TEST(CreateDatabaseFile, KeyedFileUsesTheProgramsCipherSettings)
 {

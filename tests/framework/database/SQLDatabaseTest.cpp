@@ -3,7 +3,9 @@
 #include "support/FreshHome.h"
 #include "support/ReadLock.h"
 
+#include <QDir>
 #include <QFile>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,6 +89,73 @@ TEST_F(SQLDatabaseTest, CreateDatabaseFileFailsBelowARegularFile)
     EXPECT_TRUE(db.Error());
     EXPECT_FALSE(db.isConnected());
 }
+
+TEST_F(SQLDatabaseTest, CreationKilledBeforeItEndsLeavesNoDatabase)
+{
+    home.shareWithChildProcesses();
+    EXPECT_EXIT(
+        {
+            // The tables are in the new file: the last moment before it
+            // takes its name.
+            SQLDatabase::setCreationHookForTesting([] {
+                ::raise(SIGKILL);
+                return true;
+            });
+            SQLDatabase db;
+            db.setDatabaseFile(file);
+            db.CreateDatabaseFile(bwtest::notesSchema());
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_FALSE(file.Exists());
+
+    // The next start makes the file afresh, and the killed one's leftovers go.
+    auto db = bwtest::createNotesDatabase(file);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(column(*db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+              QStringList({"Categories", "Notes"}));
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"Brindlewick Notes.db"}));
+}
+
+struct CreationFault {
+    const char* name;
+    QStringList schema;
+    bool stopBeforeRename;
+};
+
+void PrintTo(const CreationFault& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CreationFaultTest : public SQLDatabaseTest,
+                          public ::testing::WithParamInterface<CreationFault> {
+protected:
+    void TearDown() override { SQLDatabase::setCreationHookForTesting({}); }
+};
+
+TEST_P(CreationFaultTest, FailedCreationLeavesNoFileBehind)
+{
+    const bool stop = GetParam().stopBeforeRename;
+    SQLDatabase::setCreationHookForTesting([stop] { return !stop; });
+    SQLDatabase db;
+    db.setDatabaseFile(file);
+    EXPECT_FALSE(db.CreateDatabaseFile(GetParam().schema));
+    EXPECT_TRUE(db.Error());
+    EXPECT_FALSE(db.isConnected());
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CreationFaultTest,
+    ::testing::Values(
+        CreationFault{"second_statement_fails",
+                      {"create table Categories (Category varchar, ID integer NOT NULL PRIMARY "
+                       "KEY)",
+                       "create table Categories (Category varchar)"},
+                      false},
+        CreationFault{"stopped_before_the_rename", bwtest::notesSchema(), true}),
+    [](const ::testing::TestParamInfo<CreationFault>& info) { return info.param.name; });
 
 struct WrongKeyCase {
     const char* name;
