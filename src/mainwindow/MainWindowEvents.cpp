@@ -196,7 +196,15 @@ bool MainWindow::NoteList_CellClick(Listbox* control, int row, int, int, int)
     if (!BackForward() && CatList()->ListIndex() >= 0)
         History::AddHist(CatList()->Cell(CatList()->ListIndex(), 1) + QLatin1Char('*') +
                          control->Cell(row, 1));
+    const QString clickedId = control->Cell(row, 1);
+    const int modalsBefore = Window::modalShowingsStarted();
     DisplayNote(row, false);
+    // The list drops a press whose handler ran a modal window (the secure-code
+    // prompt, a failed save's message): the row the user clicked is selected
+    // here instead, as long as it still holds the clicked note.
+    if (Window::modalShowingsStarted() != modalsBefore && row < control->ListCount() &&
+        control->Cell(row, 1) == clickedId)
+        control->setListIndex(row);
     return false;
 }
 

@@ -15,6 +15,7 @@
 #include "framework/text/Date.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/Toolbar1.h"
+#include "support/Mouse.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -350,4 +351,78 @@ TEST_F(NotesTest, FilesDroppedOnTheEditorBecomeItsText)
     }
     window->SaveNote();
     EXPECT_EQ(stored(note, "Note"), "int x;");
+}
+
+TEST_F(NotesTest, ARightClickPopsUpTheControlsMenuAndChangesNothingByItself)
+{
+    const qint64 cat = addCategory("Work");
+    addCategory("Home");
+    for (const char* description : {"a", "b", "c"})
+        addNote(cat, description, "text");
+    start();
+    window->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget()));
+    window->LoadCats(rowOf(window->CatList(), cat));
+    window->NoteList()->setListIndex(1);
+
+    struct Case {
+        const char* name;
+        Control* control;
+        MenuItem* menu;
+    };
+    const std::vector<Case> cases = {
+        {"note list", window->NoteList(), window->miNotes()},
+        {"category list", window->CatList(), window->CategoryMenu()},
+        {"editor", window->edNote(), window->EditMenu()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuItem* popped = nullptr;
+        MenuItem::setPopUpAnswerForTesting([&](MenuItem* menu) {
+            popped = menu;
+            return nullptr; // closed without a choice
+        });
+        // On the last row of a list, away from the selected one.
+        QPoint at(20, 20);
+        if (auto* view = qobject_cast<QTreeWidget*>(c.control->widget())) {
+            const QRect rect = view->visualItemRect(view->topLevelItem(view->topLevelItemCount() - 1));
+            at = view->viewport()->mapTo(view, rect.center());
+        }
+        const int catRow = window->CatList()->ListIndex();
+        bwtest::mouseClick(c.control, at.x(), at.y(), Qt::NoModifier, Qt::RightButton);
+        EXPECT_EQ(popped, c.menu);
+        EXPECT_EQ(window->CatList()->ListIndex(), catRow);
+        EXPECT_EQ(window->NoteList()->ListIndex(), 1);
+        EXPECT_EQ(window->NoteList()->SelCount(), 1);
+        EXPECT_EQ(storedCount(), 3);
+    }
+    MenuItem::setPopUpAnswerForTesting(nullptr);
+}
+
+TEST_F(NotesTest, AClickedRowIsSelectedAfterItsCodeWasAsked)
+{
+    const qint64 cat = addCategory("Work");
+    const qint64 open = addNote(cat, "a open", "open text");
+    const qint64 locked = addNote(cat, "b locked", "secret text", "pin");
+    start();
+    window->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget()));
+    Listbox* notes = window->NoteList();
+    auto* view = qobject_cast<QTreeWidget*>(notes->widget());
+    ASSERT_NE(view, nullptr);
+    auto clickRow = [&](qint64 id) {
+        const QRect rect = view->visualItemRect(view->topLevelItem(rowOf(notes, id)));
+        const QPoint at = view->viewport()->mapTo(view, rect.center());
+        bwtest::mouseClick(notes, at.x(), at.y());
+    };
+
+    expectSecureCode("pin");
+    clickRow(locked);
+    EXPECT_EQ(notes->ListIndex(), rowOf(notes, locked));
+    EXPECT_EQ(window->SaveThisRecord(), locked);
+    EXPECT_EQ(window->edNote()->Text(), "secret text");
+
+    clickRow(open);
+    EXPECT_EQ(notes->ListIndex(), rowOf(notes, open));
+    EXPECT_EQ(window->edNote()->Text(), "open text");
 }
