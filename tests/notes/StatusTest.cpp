@@ -351,6 +351,26 @@ TEST_F(NotesTest, FilesDroppedOnTheEditorBecomeItsText)
     }
     window->SaveNote();
     EXPECT_EQ(stored(note, "Note"), "int x;");
+
+    // With no note row selected the file goes into a new note.
+    window->NoteList()->setListIndex(-1);
+    const QString path = home->path() + "/new.txt";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("dropped into a new note");
+    file.close();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    ASSERT_EQ(storedCount(), 2);
+    EXPECT_NE(window->SaveThisRecord(), note);
+    EXPECT_EQ(window->edNote()->Text(), "dropped into a new note");
+    window->SaveNote();
+    EXPECT_EQ(stored(window->SaveThisRecord(), "Note"), "dropped into a new note");
+    EXPECT_EQ(stored(note, "Note"), "int x;");
 }
 
 TEST_F(NotesTest, ARightClickPopsUpTheControlsMenuAndChangesNothingByItself)
