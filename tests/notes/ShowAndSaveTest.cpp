@@ -7,9 +7,9 @@
 #include "core/SupPrefs.h"
 #include "framework/app/ModalTestHook.h"
 #include "framework/controls/CheckBox.h"
-#include "framework/controls/PushButton.h"
 #include "framework/controls/Label.h"
 #include "framework/controls/Listbox.h"
+#include "framework/controls/PushButton.h"
 #include "framework/controls/TextArea.h"
 #include "framework/controls/TextField.h"
 #include "framework/text/Date.h"
@@ -67,8 +67,9 @@ TEST_F(NotesTest, DisplayNoteShowsALockedNoteOnlyWithItsCode)
                  window->edNote(), window->edDescription(), window->edSecureCode(),
                  window->cbReveal(), window->stSecure()})
             EXPECT_EQ(control->Visible(), c.shown) << control->Name().toStdString();
-        for (Control* control : std::initializer_list<Control*>{
-                 window->edNote(), window->edDescription(), window->edSecureCode(), window->cbReveal()})
+        for (Control* control :
+             std::initializer_list<Control*>{window->edNote(), window->edDescription(),
+                                             window->edSecureCode(), window->cbReveal()})
             EXPECT_EQ(control->Enabled(), c.shown) << control->Name().toStdString();
         EXPECT_EQ(window->edNote()->Text(), c.shown ? "the pin" : "");
         EXPECT_EQ(window->edDescription()->Text(), c.shown ? "Bank" : "");
