@@ -1,11 +1,14 @@
 #pragma once
 
 #include "framework/app/Control.h"
+#include "framework/files/FileType.h"
 
 #include <QColor>
 #include <QPalette>
 #include <memory>
 
+class DragItem;
+class FolderItem;
 class Graphics;
 class QLineEdit;
 class QPlainTextEdit;
@@ -73,6 +76,18 @@ public:
     // A printer of the text as it stands now, in the control's font and text
     // colour, wrapped to width points, drawing on g.
     std::unique_ptr<StyledTextPrinter> styledTextPrinter(Graphics& g, int width) const;
+    // Writes the text to file as UTF-8, replacing the file atomically; true
+    // when it was written. The text is unstyled, so styled makes no
+    // difference.
+    bool Save(const FolderItem& file, bool styled);
+
+    // Files of this type dropped on the area are offered to DropObject, also
+    // while the area is disabled (Qt gives a disabled widget no drops). A
+    // drag of files the area does not accept is refused: it never inserts
+    // the files' addresses as text, as Qt would.
+    void AcceptFileDrop(const FileType& type);
+    void setEnabled(bool enabled) override;
+    std::function<void(DragItem& item, int action)> DropObject;
 
     std::function<void()> TextChange;
     std::function<void()> SelChange;
@@ -86,6 +101,7 @@ protected:
     virtual void Event_TextChange();
     virtual void Event_SelChange();
     virtual bool Event_MouseDown(int x, int y);
+    virtual void Event_DropObject(DragItem& item, int action);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QPlainTextEdit* plainEdit() const;
@@ -109,4 +125,9 @@ private:
     bool m_bold = false;
     bool m_hideSelection = false;
     void applyPalette(QPalette::ColorRole role, const QColor& color);
+
+    friend class FileDropFilter;
+    QList<FileType> m_dropTypes;
+    QObject* m_dropFilter = nullptr;
+    void updateDropTargets();
 };
