@@ -681,91 +681,6 @@ bool MainWindow::_miAbout_Action()
     return true;
 }
 
-bool MainWindow::_miUsersGuide_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miWebsite_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miCreateCat_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miRenameCat_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miDeleteCat_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miPrefs_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miCreateNote_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miDeleteNote_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miDuplicateNote_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miSetMaster_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miPrint_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miMoveNote_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miFindNote_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miRemoveMaster_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miExportNote_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miSaveNote_Action()
-{
-    return true;
-}
-
-bool MainWindow::_NotesWordcount_Action()
-{
-    return true;
-}
-
 // --- control events ---------------------------------------------------------------------------
 
 void MainWindow::Splitview1_Open(Splitview* control)
@@ -864,8 +779,6 @@ void MainWindow::edSecureCode_TextChange(TextField*) {}
 
 void MainWindow::cbReveal_Action(CheckBox*) {}
 
-void MainWindow::Toolbar11_Action(Toolbar1*, ToolItem*) {}
-
 // --- note and category operations (built with those parts) ---------------------------------------
 
 void MainWindow::LoadNotes(int, bool) {}
@@ -875,18 +788,9 @@ QString MainWindow::EscapeSQLData(const QString&)
     return {};
 }
 
-bool MainWindow::EditCategory(bool)
-{
-    return false;
-}
-
 void MainWindow::LoadCats(int) {}
 
-void MainWindow::DeleteCategory() {}
-
 void MainWindow::HandleMenuStatus() {}
-
-void MainWindow::DeleteNote() {}
 
 void MainWindow::ShowPrefs() {}
 
@@ -910,8 +814,6 @@ void MainWindow::SaveNote() {}
 void MainWindow::ExportNote() {}
 
 void MainWindow::ShowInfo(int) {}
-
-void MainWindow::MoveNote() {}
 
 void MainWindow::UpdatePos() {}
 
