@@ -19,12 +19,6 @@ int rowId(Listbox* list, int row)
     return ToInteger(Val(list->Cell(row, 1)));
 }
 
-// TEMPORARY until the recorded category lands.
-int shownNoteCategoryPlaceholder(SQLDatabase*, int)
-{
-    return -1;
-}
-
 } // namespace
 
 bool MainWindow::EditCategory(bool isNew)
@@ -90,7 +84,7 @@ void MainWindow::DeleteCategory()
         }
         // The shown note went with its category: no save may be attempted
         // for it when the list's change handling runs.
-        if (m_saveThisRecord != -1 && shownNoteCategoryPlaceholder(db, m_saveThisRecord) == id) {
+        if (m_saveThisRecord != -1 && m_saveToCatId == id) {
             m_saveThisRecord = -1;
             m_modified = false;
         }
