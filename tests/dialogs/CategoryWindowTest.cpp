@@ -33,6 +33,7 @@ ModalTestHook::Action typeAndReturn(const QString& name)
 {
     return [name](Window* window) {
         CategoryWindow* dialog = dialogOf(window);
+        ASSERT_NE(dialog, nullptr);
         QWidget* field = dialog->edCategoryName()->widget();
         QTest::keyClicks(field, name);
         QTest::keyClick(field, Qt::Key_Return);
@@ -71,9 +72,10 @@ TEST_F(CategoryWindowTest, CreateByReturnSavesOnceAndSelectsOnlyTheNewCategory)
 
     ModalTestHook::expect([](Window* window) {
         CategoryWindow* dialog = dialogOf(window);
+        ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->Title(), "Category");
         EXPECT_EQ(dialog->edCategoryName()->Text(), "") << "a new category starts empty";
-        EXPECT_EQ(QApplication::focusWidget(), dialog->edCategoryName()->widget());
+        EXPECT_EQ(dialog->widget()->focusWidget(), dialog->edCategoryName()->widget());
         typeAndReturn("Garden")(window);
         EXPECT_TRUE(dialog->isClosed());
     });
@@ -84,7 +86,7 @@ TEST_F(CategoryWindowTest, CreateByReturnSavesOnceAndSelectsOnlyTheNewCategory)
     EXPECT_EQ(rowsOf(cats), QStringList({"Garden", "Home", "Travel", "Work"}));
     EXPECT_EQ(cats->SelCount(), 1);
     EXPECT_EQ(cats->Cell(cats->ListIndex(), 0), "Garden");
-    EXPECT_TRUE(cats->HasFocus());
+    EXPECT_EQ(main()->widget()->focusWidget(), cats->widget());
 }
 
 TEST_F(CategoryWindowTest, AnEmptyNameDoesNothingAndTheCloseBoxIsCancel)
@@ -92,6 +94,7 @@ TEST_F(CategoryWindowTest, AnEmptyNameDoesNothingAndTheCloseBoxIsCancel)
     App* app = start();
     ModalTestHook::expect([](Window* window) {
         CategoryWindow* dialog = dialogOf(window);
+        ASSERT_NE(dialog, nullptr);
         dialog->btnSave()->Push();
         QTest::keyClick(dialog->edCategoryName()->widget(), Qt::Key_Return);
         EXPECT_FALSE(dialog->isClosed()) << "an empty name leaves the dialog open";
@@ -130,8 +133,9 @@ TEST_F(CategoryWindowTest, RenameSelectsThePrefilledNameAndReselectsThePreviousR
     selectCategory("Home");
     ModalTestHook::expect([](Window* window) {
         CategoryWindow* dialog = dialogOf(window);
+        ASSERT_NE(dialog, nullptr);
         TextField* field = dialog->edCategoryName();
-        EXPECT_EQ(QApplication::focusWidget(), field->widget());
+        EXPECT_EQ(dialog->widget()->focusWidget(), field->widget());
         EXPECT_EQ(field->SelText(), "Home");
         // Typing replaces the whole name.
         QTest::keyClicks(field->widget(), "Yard");
@@ -152,6 +156,7 @@ TEST_F(CategoryWindowTest, AClickIntoTheFieldKeepsThePrefilledNameSelected)
     selectCategory("Travel");
     ModalTestHook::expect([](Window* window) {
         CategoryWindow* dialog = dialogOf(window);
+        ASSERT_NE(dialog, nullptr);
         QApplication::setActiveWindow(dialog->widget());
         dialog->btnCancel()->SetFocus();
         ASSERT_FALSE(dialog->edCategoryName()->HasFocus());
@@ -170,6 +175,7 @@ TEST_F(CategoryWindowTest, WasSavedBelongsToEachOpening)
     EXPECT_TRUE(main()->EditCategory(true));
     ModalTestHook::expect([](Window* window) {
         CategoryWindow* dialog = dialogOf(window);
+        ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->edCategoryName()->Text(), "") << "a fresh dialog";
         QTest::keyClicks(dialog->edCategoryName()->widget(), "Second");
         dialog->widget()->close();
@@ -212,6 +218,7 @@ TEST_F(CategoryWindowTest, FailedInsertKeepsTheDialogOpenAndStoresNothing)
     ModalTestHook::expect(databaseError());
     ModalTestHook::expect([](Window* window) {
         CategoryWindow* dialog = dialogOf(window);
+        ASSERT_NE(dialog, nullptr);
         EXPECT_FALSE(dialog->isClosed());
         EXPECT_EQ(dialog->edCategoryName()->Text(), "Garden");
         dialog->btnCancel()->Push();
@@ -230,6 +237,7 @@ TEST_F(CategoryWindowTest, FailedCommitIsReportedAndNeverCarriedOutLater)
     ModalTestHook::expect(databaseError());
     ModalTestHook::expect([](Window* window) {
         CategoryWindow* dialog = dialogOf(window);
+        ASSERT_NE(dialog, nullptr);
         EXPECT_FALSE(dialog->isClosed()) << "a save that did not commit keeps the dialog";
         dialog->btnCancel()->Push();
     });

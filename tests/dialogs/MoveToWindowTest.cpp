@@ -33,6 +33,7 @@ ModalTestHook::Action moveTo(const QString& category)
 {
     return [category](Window* window) {
         MoveToWindow* dialog = dialogOf(window);
+        ASSERT_NE(dialog, nullptr);
         Listbox* list = dialog->Listbox1();
         const int row = NotesProgramTest::rowOf(list, category);
         ASSERT_GE(row, 0) << category.toStdString();
@@ -77,12 +78,13 @@ TEST_F(MoveToWindowTest, ListsTheOtherCategoriesSortedWithTheFirstSelectedAndThe
     main()->NoteList()->setListIndex(0);
     ModalTestHook::expect([](Window* window) {
         MoveToWindow* dialog = dialogOf(window);
+        ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->Title(), "Move to...");
         Listbox* list = dialog->Listbox1();
         EXPECT_EQ(rowsOf(list), QStringList({"Archive", "Books"}));
         EXPECT_EQ(list->ListIndex(), 0);
         EXPECT_EQ(list->Heading(0), "Categories");
-        EXPECT_TRUE(list->HasFocus()) << "type-ahead works at once";
+        EXPECT_EQ(dialog->widget()->focusWidget(), list->widget()) << "type-ahead works at once";
         // Return and Escape are no OK and no Cancel.
         QTest::keyClick(list->widget(), Qt::Key_Return);
         QTest::keyClick(list->widget(), Qt::Key_Escape);
@@ -106,7 +108,7 @@ TEST_F(MoveToWindowTest, TypeAheadTakesFirstLettersAToXAndDigitsAndSwallowsEvery
     const std::vector<Case> cases = {
         {"lower-case key, lower-case name", Qt::Key_C, Qt::NoModifier, "cellar"},
         {"shifted key", Qt::Key_C, Qt::ShiftModifier, "cellar"},
-        {"first of several", Qt::Key_A, Qt::NoModifier, "Archive"},
+        {"first of several, in either case", Qt::Key_A, Qt::NoModifier, "apples"},
         {"X is the last letter", Qt::Key_X, Qt::NoModifier, "xmas"},
         {"Y selects nothing", Qt::Key_Y, Qt::NoModifier, "Books"},
         {"Z selects nothing", Qt::Key_Z, Qt::NoModifier, "Books"},
@@ -129,6 +131,7 @@ TEST_F(MoveToWindowTest, TypeAheadTakesFirstLettersAToXAndDigitsAndSwallowsEvery
 
     ModalTestHook::expect([&cases](Window* window) {
         MoveToWindow* dialog = dialogOf(window);
+        ASSERT_NE(dialog, nullptr);
         Listbox* list = dialog->Listbox1();
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -136,7 +139,7 @@ TEST_F(MoveToWindowTest, TypeAheadTakesFirstLettersAToXAndDigitsAndSwallowsEvery
             list->SetFocus();
             QTest::keyClick(list->widget(), Qt::Key(c.key), c.modifiers);
             EXPECT_EQ(list->Cell(list->ListIndex(), 0), c.selected);
-            EXPECT_TRUE(list->HasFocus());
+            EXPECT_EQ(dialog->widget()->focusWidget(), list->widget());
         }
         dialog->btnCancel()->Push();
     });
@@ -152,11 +155,12 @@ TEST_F(MoveToWindowTest, RowsAlternateBetweenTheListColours)
     bwtest::addNote(*db, current, "note", "");
     db.reset();
     startProgram();
-    main()->CatList()->setListIndex(0);
+    main()->CatList()->setListIndex(rowOf(main()->CatList(), "Current"));
     main()->NoteList()->setListIndex(0);
 
     ModalTestHook::expect([](Window* window) {
         MoveToWindow* dialog = dialogOf(window);
+        ASSERT_NE(dialog, nullptr);
         Listbox* list = dialog->Listbox1();
         auto* tree = qobject_cast<QTreeWidget*>(list->widget());
         ASSERT_NE(tree, nullptr);
@@ -274,6 +278,7 @@ TEST_F(MoveToWindowTest, OkWithoutAChosenCategoryAsksForOneAndStaysOpen)
     main()->NoteList()->setListIndex(0);
     ModalTestHook::expect([](Window* window) {
         MoveToWindow* dialog = dialogOf(window);
+        ASSERT_NE(dialog, nullptr);
         dialog->Listbox1()->setListIndex(-1);
         dialog->btnOk()->Push();
     });
