@@ -69,7 +69,6 @@ bool MainWindow::_miDuplicateNote_Action()
 bool MainWindow::_miSetMaster_Action()
 {
     ChangeMasterWindow::instance()->ShowModal();
-    // Setting a password changes what the toolbar offers.
     ToolbarStatus();
     return true;
 }
