@@ -707,21 +707,6 @@ bool MainWindow::Splitview1_MinSizeOfSubview(Splitview* control, Control* subvie
 }
 
 // Handlers built with the note and category operations.
-bool MainWindow::edNote_MouseDown(undoEditFieldClass*, int, int)
-{
-    return false;
-}
-
-bool MainWindow::CatList_MouseDown(Listbox*, int, int)
-{
-    return false;
-}
-
-bool MainWindow::NoteList_MouseDown(Listbox*, int, int)
-{
-    return false;
-}
-
 // --- note and category operations (built with those parts) ---------------------------------------
 
 void MainWindow::ShowPrefs() {}
