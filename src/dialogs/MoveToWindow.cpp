@@ -10,6 +10,7 @@
 #include "framework/database/SQLDatabase.h"
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/input/Keyboard.h"
 #include "framework/text/TextFunctions.h"
 #include "mainwindow/MainWindow.h"
 
@@ -91,6 +92,9 @@ void MoveToWindow::Event_Open()
 bool MoveToWindow::TypeAhead(Listbox* list, const QString& key)
 {
     if (list->ListCount() == 0)
+        return false;
+    // Keys with Ctrl or Alt are shortcuts, as in the main window's lists.
+    if (Keyboard::CommandKey() || Keyboard::OptionKey())
         return false;
     const QString upper = Uppercase(key);
     const int code = Asc(upper);

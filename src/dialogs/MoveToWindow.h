@@ -28,8 +28,8 @@ public:
 
     // The type-ahead rule shared with the find dialog's result list: a
     // letter A to X or a digit selects the first row whose column 0 starts
-    // with it, in either case. While the list has rows every key counts as
-    // handled, arrows and Tab included.
+    // with it, in either case. While the list has rows every key without
+    // Ctrl or Alt counts as handled, arrows and Tab included.
     static bool TypeAhead(Listbox* list, const QString& key);
 
 protected:

@@ -1,5 +1,7 @@
 #include "dialogs/MoveToWindow.h"
 
+#include "dialogs/CategoryWindow.h"
+
 #include "controls/undoEditFieldClass.h"
 #include "core/App.h"
 #include "framework/controls/Listbox.h"
@@ -11,6 +13,7 @@
 #include "support/ReadLock.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPalette>
 #include <QTest>
 #include <QTreeWidget>
@@ -118,6 +121,7 @@ TEST_F(MoveToWindowTest, TypeAheadTakesFirstLettersAToXAndDigitsAndSwallowsEvery
         {"down arrow", Qt::Key_Down, Qt::NoModifier, "Books"},
         {"up arrow", Qt::Key_Up, Qt::NoModifier, "Books"},
         {"tab", Qt::Key_Tab, Qt::NoModifier, "Books"},
+        {"ctrl held: a shortcut, no type-ahead", Qt::Key_C, Qt::ControlModifier, "Books"},
     };
     auto db = makeDatabase();
     const qint64 current = bwtest::addCategory(*db, "Current");
@@ -289,4 +293,30 @@ TEST_F(MoveToWindowTest, OkWithoutAChosenCategoryAsksForOneAndStaysOpen)
     });
     main()->MoveNote();
     EXPECT_EQ(storedNotes(workId).size(), 3);
+}
+
+// Pictures of both dialogs for a look by eye: BW_SCREENSHOT_DIR names the
+// folder (run under a real display for real fonts).
+TEST_F(MoveToWindowTest, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("BW_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "BW_SCREENSHOT_DIR not set";
+    QDir().mkpath(folder);
+    auto grab = [folder](Window* window, const QString& name) {
+        QTest::qWait(300);
+        window->widget()->grab().save(folder + "/" + name + ".png");
+    };
+    start();
+    main()->NoteList()->setListIndex(0);
+    ModalTestHook::expect([&](Window* window) {
+        grab(window, "MoveToWindow");
+        dialogOf(window)->btnCancel()->Push();
+    });
+    main()->MoveNote();
+    ModalTestHook::expect([&](Window* window) {
+        grab(window, "CategoryWindow");
+        qobject_cast<CategoryWindow*>(window)->btnCancel()->Push();
+    });
+    main()->EditCategory(false);
 }
