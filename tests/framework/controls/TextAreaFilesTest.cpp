@@ -128,7 +128,8 @@ TEST_F(TextAreaFilesTest, SaveWritesTheTextAsUtf8)
     ASSERT_TRUE(window->edNote->Save(FolderItem(path), false));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("Gr\xc3\xbc\xc3\x9f" "e\nline two\n"));
+    EXPECT_EQ(file.readAll(), QByteArray("Gr\xc3\xbc\xc3\x9f"
+                                         "e\nline two\n"));
 
     EXPECT_FALSE(window->edNote->Save(FolderItem(dir.path() + "/missing/out.txt"), false));
 }

@@ -68,9 +68,8 @@ TEST(SaveAsDialog, TestsAnswerInPlaceOfTheUser)
 {
     SaveAsDialog dialog;
     dialog.setSuggestedFileName("x.txt");
-    SaveAsDialog::setAnswerForTesting([](const SaveAsDialog& shown) {
-        return FolderItem("/tmp/" + shown.SuggestedFileName());
-    });
+    SaveAsDialog::setAnswerForTesting(
+        [](const SaveAsDialog& shown) { return FolderItem("/tmp/" + shown.SuggestedFileName()); });
     EXPECT_EQ(dialog.ShowModal().AbsolutePath(), "/tmp/x.txt");
     SaveAsDialog::setAnswerForTesting(nullptr);
 }
