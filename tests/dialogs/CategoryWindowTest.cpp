@@ -121,9 +121,8 @@ TEST_F(CategoryWindowTest, NamesAreStoredExactlyAsTyped)
         EXPECT_TRUE(main()->EditCategory(true));
         EXPECT_EQ(main()->CatList()->Cell(main()->CatList()->ListIndex(), 0), name);
     }
-    EXPECT_EQ(storedCategories(),
-              QStringList({"   ", "Bob's notes", "Home", "Travel", "Work", "Work",
-                           "x'); DROP TABLE Notes; --"}));
+    EXPECT_EQ(storedCategories(), QStringList({"   ", "Bob's notes", "Home", "Travel", "Work",
+                                               "Work", "x'); DROP TABLE Notes; --"}));
     EXPECT_EQ(storedNotes(workId), QStringList({"Plan"}));
 }
 

@@ -125,7 +125,8 @@ TEST_F(MoveToWindowTest, TypeAheadTakesFirstLettersAToXAndDigitsAndSwallowsEvery
     };
     auto db = makeDatabase();
     const qint64 current = bwtest::addCategory(*db, "Current");
-    for (const char* name : {"Archive", "apples", "Books", "cellar", "xmas", "Yard", "zoo", "7 seas"})
+    for (const char* name :
+         {"Archive", "apples", "Books", "cellar", "xmas", "Yard", "zoo", "7 seas"})
         bwtest::addCategory(*db, name);
     bwtest::addNote(*db, current, "note", "");
     db.reset();
@@ -232,14 +233,16 @@ TEST_F(MoveToWindowTest, NotesThatCouldNotBeMovedAreReportedAndTheOthersMove)
     start();
     // "one" cannot be updated; "two" is deleted behind the program's back,
     // so its edit fails.
-    onProgramConnection(QString("CREATE TEMP TRIGGER no_move BEFORE UPDATE ON Notes WHEN OLD.ID = %1 "
-                                "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                            .arg(noteIds[0]));
+    onProgramConnection(
+        QString("CREATE TEMP TRIGGER no_move BEFORE UPDATE ON Notes WHEN OLD.ID = %1 "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+            .arg(noteIds[0]));
     {
         SQLDatabase other;
         other.setDatabaseFile(databaseFile());
         ASSERT_TRUE(other.Connect());
-        ASSERT_TRUE(other.SQLExecute("DELETE FROM Notes WHERE ID = " + QString::number(noteIds[1])));
+        ASSERT_TRUE(
+            other.SQLExecute("DELETE FROM Notes WHERE ID = " + QString::number(noteIds[1])));
         ASSERT_TRUE(other.Commit());
     }
     selectRows(main()->NoteList(), {1, 2, 3}); // one, three, two

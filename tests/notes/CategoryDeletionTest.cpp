@@ -66,14 +66,23 @@ TEST_F(CategoryDeletionTest, AsksAsTheConfirmPreferenceSaysAndTakesTheNotesAlong
         QStringList remaining;
     };
     const std::vector<Case> cases = {
-        {"one, answered No", "True", {"Alpha"},
-         "Are you sure you want to delete the category \"Alpha\"?", false,
+        {"one, answered No",
+         "True",
+         {"Alpha"},
+         "Are you sure you want to delete the category \"Alpha\"?",
+         false,
          {"Alpha", "Beta \"B\"", "Delta", "Epsilon", "Gamma", "Zeta"}},
-        {"one, quotes in the name kept", "True", {"Beta \"B\""},
-         "Are you sure you want to delete the category \"Beta \"B\"\"?", true,
+        {"one, quotes in the name kept",
+         "True",
+         {"Beta \"B\""},
+         "Are you sure you want to delete the category \"Beta \"B\"\"?",
+         true,
          {"Alpha", "Delta", "Epsilon", "Gamma", "Zeta"}},
-        {"several", "True", {"Gamma", "Delta"},
-         "Are you sure you want to delete the selected categories?", true,
+        {"several",
+         "True",
+         {"Gamma", "Delta"},
+         "Are you sure you want to delete the selected categories?",
+         true,
          {"Alpha", "Epsilon", "Zeta"}},
         {"confirmation off", "False", {"Epsilon"}, "", true, {"Alpha", "Zeta"}},
         {"confirmation unset, several", "", {"Alpha", "Zeta"}, "", true, {}},
@@ -117,9 +126,10 @@ TEST_F(CategoryDeletionTest, AFailedNotesDeleteKeepsTheCategoryAndItsNotesReport
 {
     start({"Home", "Work", "Misc"});
     SupPrefs::PutPref("ConfirmDelete", "False");
-    onProgramConnection(QString("CREATE TEMP TRIGGER keep_notes BEFORE DELETE ON Notes "
-                                "WHEN OLD.CategoryID = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                            .arg(ids["Home"]));
+    onProgramConnection(
+        QString("CREATE TEMP TRIGGER keep_notes BEFORE DELETE ON Notes "
+                "WHEN OLD.CategoryID = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+            .arg(ids["Home"]));
 
     selectCategories({"Home"});
     ModalTestHook::expect(databaseError());

@@ -68,10 +68,17 @@ TEST_F(NoteDeletionTest, AsksAsTheConfirmPreferenceSaysAfterSavingTheShownNote)
         QStringList remaining;
     };
     const std::vector<Case> cases = {
-        {"one, answered No", "True", {"b \"two\""},
-         "Are you sure you want to delete the note \"b \"two\"\"?", false,
+        {"one, answered No",
+         "True",
+         {"b \"two\""},
+         "Are you sure you want to delete the note \"b \"two\"\"?",
+         false,
          {"a", "b \"two\"", "c", "d", "e"}},
-        {"several", "True", {"a", "c"}, "Are you sure you want to delete the selected notes?", true,
+        {"several",
+         "True",
+         {"a", "c"},
+         "Are you sure you want to delete the selected notes?",
+         true,
          {"b \"two\"", "d", "e"}},
         {"confirmation off", "False", {"d"}, "", true, {"b \"two\"", "e"}},
         {"confirmation unset", "", {"b \"two\"", "e"}, "", true, {}},
@@ -104,9 +111,10 @@ TEST_F(NoteDeletionTest, ANoteThatFailsAmongSeveralStaysListedWithOneMessage)
 {
     start({"a", "b", "c", "d"});
     SupPrefs::PutPref("ConfirmDelete", "False");
-    onProgramConnection(QString("CREATE TEMP TRIGGER keep_b BEFORE DELETE ON Notes WHEN OLD.ID = %1 "
-                                "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                            .arg(ids["b"]));
+    onProgramConnection(
+        QString("CREATE TEMP TRIGGER keep_b BEFORE DELETE ON Notes WHEN OLD.ID = %1 "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+            .arg(ids["b"]));
     show("a");
     selectNotes({"a", "b", "c"});
     ModalTestHook::expect([this](Window* window) {
@@ -138,9 +146,10 @@ TEST_F(NoteDeletionTest, ANoteWhoseDeletionFailsStaysShownAndCanBeSaved)
             lock = std::make_unique<bwtest::ReadLock>(databaseFile());
             ASSERT_TRUE(lock->held());
         } else {
-            onProgramConnection(QString("CREATE TEMP TRIGGER keep_a BEFORE DELETE ON Notes "
-                                        "WHEN OLD.ID = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                                    .arg(ids["a"]));
+            onProgramConnection(
+                QString("CREATE TEMP TRIGGER keep_a BEFORE DELETE ON Notes "
+                        "WHEN OLD.ID = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                    .arg(ids["a"]));
         }
         ModalTestHook::expect(databaseError());
         main()->DeleteNote();
