@@ -106,6 +106,9 @@ void MainWindow::DeleteCategory()
             if (outcome == Outcome::Ended)
                 return;
             if (outcome == Outcome::CategoryFailed) {
+                // Nothing of this category was changed; the rollback ends
+                // the transaction the failed statement opened.
+                db->Rollback();
                 anyFailed = true;
                 continue;
             }

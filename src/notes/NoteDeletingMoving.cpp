@@ -62,6 +62,7 @@ void MainWindow::DeleteNote()
             const int id = noteId(row);
             db->SQLExecute(deleteStatement(id));
             if (db->Error()) {
+                db->Rollback();
                 anyFailed = true;
                 continue;
             }
