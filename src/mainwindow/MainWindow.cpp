@@ -691,91 +691,6 @@ bool MainWindow::_miAbout_Action()
     return true;
 }
 
-bool MainWindow::_miUsersGuide_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miWebsite_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miCreateCat_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miRenameCat_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miDeleteCat_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miPrefs_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miCreateNote_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miDeleteNote_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miDuplicateNote_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miSetMaster_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miPrint_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miMoveNote_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miFindNote_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miRemoveMaster_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miExportNote_Action()
-{
-    return true;
-}
-
-bool MainWindow::_miSaveNote_Action()
-{
-    return true;
-}
-
-bool MainWindow::_NotesWordcount_Action()
-{
-    return true;
-}
-
 // --- control events ---------------------------------------------------------------------------
 
 void MainWindow::Splitview1_Open(Splitview* control)
@@ -799,23 +714,10 @@ bool MainWindow::Splitview1_MinSizeOfSubview(Splitview* control, Control* subvie
 }
 
 // Handlers built with the note and category operations.
-void MainWindow::Toolbar11_Action(Toolbar1*, ToolItem*) {}
-
 // --- note and category operations (built with those parts) ---------------------------------------
-
-bool MainWindow::EditCategory(bool)
-{
-    return false;
-}
-
-void MainWindow::DeleteCategory() {}
-
-void MainWindow::DeleteNote() {}
 
 void MainWindow::ShowPrefs() {}
 
 
 void MainWindow::FindNote() {}
-
-void MainWindow::MoveNote() {}
 

@@ -5,6 +5,10 @@
 // The line edit under the one-line text controls. Qt's own undo and redo
 // keys are dead here: undoing is the program's menu command, and a second,
 // hidden undo history would undo behind its back.
+//
+// A selection made while the focus arrives by a mouse press (a GotFocus
+// handler that selects all) survives that press: Qt would put the caret
+// where the press was and drop it.
 class LineEditWidget : public QLineEdit {
     Q_OBJECT
 public:
@@ -12,4 +16,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool m_focusByPress = false;
+    bool m_keepSelection = false;
 };

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "framework/app/Window.h"
+
+class Canvas;
+class Graphics;
+class Label;
+class Listbox;
+class PushButton;
+
+// Files the notes selected in the main window's note list under another
+// category: every category but the current one, sorted, with type-ahead.
+class MoveToWindow : public Window {
+    Q_OBJECT
+public:
+    static MoveToWindow* instance() { return ImplicitInstance<MoveToWindow>(); }
+
+    Label* stMsg() const { return m_stMsg; }
+    Canvas* Canvas1() const { return m_Canvas1; }
+    Listbox* Listbox1() const { return m_Listbox1; }
+    PushButton* btnOk() const { return m_btnOk; }
+    PushButton* btnCancel() const { return m_btnCancel; }
+
+    bool Listbox1_KeyDown(const QString& key);
+    bool Listbox1_CellBackgroundPaint(Graphics& g, int row, int column);
+    void btnOk_Action();
+    void btnCancel_Action();
+
+    // The type-ahead rule shared with the find dialog's result list: a
+    // letter A to X or a digit selects the first row whose column 0 starts
+    // with it, in either case. While the list has rows every key without
+    // Ctrl or Alt counts as handled, arrows and Tab included.
+    static bool TypeAhead(Listbox* list, const QString& key);
+
+protected:
+    void Layout() override;
+    void CreateControls() override;
+    void Event_Open() override;
+
+private:
+    Label* m_stMsg = nullptr;
+    Canvas* m_Canvas1 = nullptr;
+    Listbox* m_Listbox1 = nullptr;
+    PushButton* m_btnOk = nullptr;
+    PushButton* m_btnCancel = nullptr;
+};

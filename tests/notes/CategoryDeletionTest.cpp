@@ -1,0 +1,220 @@
+#include "controls/undoEditFieldClass.h"
+#include "core/App.h"
+#include "core/SupPrefs.h"
+#include "framework/controls/Listbox.h"
+#include "framework/database/SQLDatabase.h"
+#include "mainwindow/MainWindow.h"
+#include "support/DatabaseFixture.h"
+#include "support/NotesProgram.h"
+#include "support/ReadLock.h"
+
+#include <QMap>
+
+#include "support/QtPrinters.h"
+
+using bwtest::NotesProgramTest;
+
+namespace {
+
+class CategoryDeletionTest : public NotesProgramTest {
+protected:
+    // Each category holds one note named after it in lower case.
+    void start(const QStringList& categories)
+    {
+        auto db = makeDatabase();
+        for (const QString& name : categories) {
+            ids[name] = bwtest::addCategory(*db, name);
+            bwtest::addNote(*db, ids[name], name.toLower(), name.toLower() + " text");
+        }
+        db.reset();
+        startProgram();
+    }
+    void selectCategories(const QStringList& names)
+    {
+        QList<int> rows;
+        for (const QString& name : names)
+            rows << rowOf(main()->CatList(), name);
+        selectRows(main()->CatList(), rows);
+    }
+    // Shows the note of the selected category and edits it without saving.
+    void editShownNote()
+    {
+        main()->NoteList()->setListIndex(0);
+        main()->DisplayNote(0, false);
+        ASSERT_TRUE(main()->edNote()->Enabled());
+        main()->edNote()->setText("unsaved edit");
+        ASSERT_TRUE(main()->Modified());
+    }
+    QString notesIn(const QString& category) const
+    {
+        return storedNotes(ids.value(category)).join(",");
+    }
+
+    QMap<QString, qint64> ids;
+};
+
+} // namespace
+
+TEST_F(CategoryDeletionTest, AsksAsTheConfirmPreferenceSaysAndTakesTheNotesAlong)
+{
+    struct Case {
+        const char* name;
+        QString confirm;
+        QStringList selected;
+        QString question; // empty: none is asked
+        bool yes;
+        QStringList remaining;
+    };
+    const std::vector<Case> cases = {
+        {"one, answered No",
+         "True",
+         {"Alpha"},
+         "Are you sure you want to delete the category \"Alpha\"?",
+         false,
+         {"Alpha", "Beta \"B\"", "Delta", "Epsilon", "Gamma", "Zeta"}},
+        {"one, quotes in the name kept",
+         "True",
+         {"Beta \"B\""},
+         "Are you sure you want to delete the category \"Beta \"B\"\"?",
+         true,
+         {"Alpha", "Delta", "Epsilon", "Gamma", "Zeta"}},
+        {"several",
+         "True",
+         {"Gamma", "Delta"},
+         "Are you sure you want to delete the selected categories?",
+         true,
+         {"Alpha", "Epsilon", "Zeta"}},
+        {"confirmation off", "False", {"Epsilon"}, "", true, {"Alpha", "Zeta"}},
+        {"confirmation unset, several", "", {"Alpha", "Zeta"}, "", true, {}},
+    };
+    start({"Alpha", "Beta \"B\"", "Gamma", "Delta", "Epsilon", "Zeta"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SupPrefs::PutPref("ConfirmDelete", c.confirm);
+        selectCategories(c.selected);
+        if (!c.question.isEmpty())
+            ModalTestHook::expect(question(c.question, c.yes));
+        main()->DeleteCategory();
+        EXPECT_EQ(storedCategories(), c.remaining);
+        EXPECT_EQ(rowsOf(main()->CatList()), c.remaining);
+        for (const QString& name : ids.keys())
+            EXPECT_EQ(notesIn(name), c.remaining.contains(name) ? name.toLower() : QString())
+                << name.toStdString();
+    }
+    EXPECT_EQ(main()->CatList()->ListIndex(), -1);
+    EXPECT_EQ(main()->NoteList()->ListCount(), 0);
+}
+
+TEST_F(CategoryDeletionTest, ASingleDeletionSelectsTheRowNowAtItsPlaceAndSeveralSelectNone)
+{
+    start({"A", "B", "C", "D", "E"});
+    SupPrefs::PutPref("ConfirmDelete", "False");
+    selectCategories({"B"});
+    main()->DeleteCategory();
+    EXPECT_EQ(main()->CatList()->Cell(main()->CatList()->ListIndex(), 0), "C");
+    EXPECT_EQ(rowsOf(main()->NoteList()), QStringList({"c"}));
+
+    selectCategories({"A", "D"});
+    main()->DeleteCategory();
+    EXPECT_EQ(rowsOf(main()->CatList()), QStringList({"C", "E"}));
+    EXPECT_EQ(main()->CatList()->SelCount(), 0);
+    EXPECT_EQ(main()->NoteList()->ListCount(), 0);
+    EXPECT_FALSE(main()->edNote()->Enabled());
+}
+
+TEST_F(CategoryDeletionTest, AFailedNotesDeleteKeepsTheCategoryAndItsNotesReportedOnce)
+{
+    start({"Home", "Work", "Misc"});
+    SupPrefs::PutPref("ConfirmDelete", "False");
+    onProgramConnection(
+        QString("CREATE TEMP TRIGGER keep_notes BEFORE DELETE ON Notes "
+                "WHEN OLD.CategoryID = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+            .arg(ids["Home"]));
+
+    selectCategories({"Home"});
+    ModalTestHook::expect(databaseError());
+    main()->DeleteCategory();
+    EXPECT_EQ(storedCategories(), QStringList({"Home", "Misc", "Work"}));
+    EXPECT_EQ(notesIn("Home"), "home");
+
+    // Several: the rows are walked from the last, so "Work" goes first and
+    // stays gone; the walk ends at "Home".
+    selectCategories({"Home", "Work"});
+    ModalTestHook::expect(databaseError());
+    main()->DeleteCategory();
+    EXPECT_EQ(storedCategories(), QStringList({"Home", "Misc"}));
+    EXPECT_EQ(notesIn("Home"), "home");
+    EXPECT_EQ(notesIn("Work"), "");
+}
+
+TEST_F(CategoryDeletionTest, AFailedCategoryDeleteIsReported)
+{
+    start({"Home", "Work", "Misc"});
+    SupPrefs::PutPref("ConfirmDelete", "False");
+    onProgramConnection(QString("CREATE TEMP TRIGGER keep_home BEFORE DELETE ON Categories "
+                                "WHEN OLD.ID = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                            .arg(ids["Home"]));
+
+    selectCategories({"Home"});
+    ModalTestHook::expect(databaseError());
+    main()->DeleteCategory();
+    EXPECT_EQ(storedCategories(), QStringList({"Home", "Misc", "Work"}));
+    EXPECT_EQ(notesIn("Home"), "home");
+    EXPECT_EQ(main()->CatList()->Cell(main()->CatList()->ListIndex(), 0), "Home")
+        << "the list is reloaded with the same row";
+
+    selectCategories({"Home", "Misc", "Work"});
+    ModalTestHook::expect(message("There was an error/were errors during deletion."));
+    main()->DeleteCategory();
+    EXPECT_EQ(storedCategories(), QStringList({"Home"}));
+    EXPECT_EQ(rowsOf(main()->CatList()), QStringList({"Home"}));
+    EXPECT_EQ(notesIn("Home"), "home");
+}
+
+TEST_F(CategoryDeletionTest, DeletingTheCategoryOfAnEditedNoteTriesNoSave)
+{
+    // One category at a time, then several: each removed row re-runs the
+    // category change, which saves the shown note.
+    start({"Home", "Work", "Misc", "Travel"});
+    SupPrefs::PutPref("ConfirmDelete", "False");
+
+    selectCategories({"Work"});
+    editShownNote();
+    main()->DeleteCategory();
+    EXPECT_EQ(storedCategories(), QStringList({"Home", "Misc", "Travel"}));
+
+    selectCategories({"Home", "Travel"});
+    editShownNote();
+    main()->DeleteCategory();
+    EXPECT_EQ(storedCategories(), QStringList({"Misc"}));
+    EXPECT_EQ(main()->SaveThisRecord(), -1);
+    EXPECT_FALSE(main()->Modified());
+    EXPECT_EQ(storedValue("SELECT count(*) FROM Notes WHERE Note = 'unsaved edit'"), "0");
+}
+
+TEST_F(CategoryDeletionTest, AFailedCommitIsReportedAndNeverCarriedOutLater)
+{
+    start({"Home", "Work"});
+    SupPrefs::PutPref("ConfirmDelete", "False");
+    selectCategories({"Home"});
+    auto lock = std::make_unique<bwtest::ReadLock>(databaseFile());
+    ASSERT_TRUE(lock->held());
+    ModalTestHook::expect(databaseError());
+    main()->DeleteCategory();
+    lock.reset();
+
+    // The next commit (a save of the shown note) carries no deletion with it.
+    editShownNote();
+    main()->SaveNote();
+    EXPECT_EQ(storedCategories(), QStringList({"Home", "Work"}));
+    EXPECT_EQ(storedValue("SELECT Note FROM Notes WHERE Description = 'home'"), "unsaved edit");
+}
+
+TEST_F(CategoryDeletionTest, NothingSelectedSaysSo)
+{
+    start({"Home"});
+    main()->CatList()->setListIndex(-1);
+    ModalTestHook::expect(message("There are no categories to delete."));
+    main()->DeleteCategory();
+    EXPECT_EQ(storedCategories(), QStringList({"Home"}));
+}

@@ -1,0 +1,202 @@
+#include "controls/undoEditFieldClass.h"
+#include "core/App.h"
+#include "core/SupPrefs.h"
+#include "framework/controls/Listbox.h"
+#include "framework/database/SQLDatabase.h"
+#include "mainwindow/MainWindow.h"
+#include "support/DatabaseFixture.h"
+#include "support/NotesProgram.h"
+#include "support/ReadLock.h"
+
+#include <QMap>
+
+#include "support/QtPrinters.h"
+
+using bwtest::NotesProgramTest;
+
+namespace {
+
+class NoteDeletionTest : public NotesProgramTest {
+protected:
+    // The category "Work" with these notes (text: description + " text"),
+    // selected; "Home" holds one note.
+    void start(const QStringList& notes)
+    {
+        auto db = makeDatabase();
+        homeId = bwtest::addCategory(*db, "Home");
+        workId = bwtest::addCategory(*db, "Work");
+        bwtest::addNote(*db, homeId, "home note", "");
+        for (const QString& note : notes)
+            ids[note] = bwtest::addNote(*db, workId, note, note + " text");
+        db.reset();
+        startProgram();
+        main()->CatList()->setListIndex(rowOf(main()->CatList(), "Work"));
+    }
+    void show(const QString& note)
+    {
+        const int row = rowOf(main()->NoteList(), note);
+        main()->NoteList()->setListIndex(row);
+        main()->DisplayNote(row, false);
+        ASSERT_EQ(main()->SaveThisRecord(), ids[note]);
+    }
+    void selectNotes(const QStringList& notes)
+    {
+        QList<int> rows;
+        for (const QString& note : notes)
+            rows << rowOf(main()->NoteList(), note);
+        selectRows(main()->NoteList(), rows);
+    }
+    QString stored(const QString& note) const
+    {
+        return storedValue("SELECT Note FROM Notes WHERE ID = " + QString::number(ids[note]));
+    }
+
+    qint64 homeId = -1, workId = -1;
+    QMap<QString, qint64> ids;
+};
+
+} // namespace
+
+TEST_F(NoteDeletionTest, AsksAsTheConfirmPreferenceSaysAfterSavingTheShownNote)
+{
+    struct Case {
+        const char* name;
+        QString confirm;
+        QStringList selected;
+        QString question; // empty: none is asked
+        bool yes;
+        QStringList remaining;
+    };
+    const std::vector<Case> cases = {
+        {"one, answered No",
+         "True",
+         {"b \"two\""},
+         "Are you sure you want to delete the note \"b \"two\"\"?",
+         false,
+         {"a", "b \"two\"", "c", "d", "e"}},
+        {"several",
+         "True",
+         {"a", "c"},
+         "Are you sure you want to delete the selected notes?",
+         true,
+         {"b \"two\"", "d", "e"}},
+        {"confirmation off", "False", {"d"}, "", true, {"b \"two\"", "e"}},
+        {"confirmation unset", "", {"b \"two\"", "e"}, "", true, {}},
+    };
+    start({"a", "b \"two\"", "c", "d", "e"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SupPrefs::PutPref("ConfirmDelete", c.confirm);
+        show(c.selected.front());
+        main()->edNote()->setText("saved first");
+        selectNotes(c.selected);
+        if (!c.question.isEmpty())
+            ModalTestHook::expect(question(c.question, c.yes));
+        main()->DeleteNote();
+        EXPECT_EQ(storedNotes(workId), c.remaining);
+        EXPECT_EQ(rowsOf(main()->NoteList()), c.remaining);
+        if (!c.yes) {
+            EXPECT_EQ(stored(c.selected.front()), "saved first");
+            EXPECT_EQ(main()->edNote()->Text(), "saved first") << "the note stays shown";
+        } else {
+            EXPECT_FALSE(main()->edNote()->Enabled());
+            EXPECT_EQ(main()->edNote()->Text(), "");
+            EXPECT_EQ(main()->SaveThisRecord(), -1);
+        }
+    }
+    EXPECT_EQ(storedNotes(homeId), QStringList({"home note"}));
+}
+
+TEST_F(NoteDeletionTest, ANoteThatFailsAmongSeveralStaysListedWithOneMessage)
+{
+    start({"a", "b", "c", "d"});
+    SupPrefs::PutPref("ConfirmDelete", "False");
+    onProgramConnection(
+        QString("CREATE TEMP TRIGGER keep_b BEFORE DELETE ON Notes WHEN OLD.ID = %1 "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+            .arg(ids["b"]));
+    show("a");
+    selectNotes({"a", "b", "c"});
+    ModalTestHook::expect([this](Window* window) {
+        // The list and the note area are already up to date.
+        EXPECT_EQ(rowsOf(main()->NoteList()), QStringList({"b", "d"}));
+        EXPECT_FALSE(main()->edNote()->Enabled());
+        message("There was an error/were errors during deletion.")(window);
+    });
+    main()->DeleteNote();
+    EXPECT_EQ(storedNotes(workId), QStringList({"b", "d"}));
+}
+
+TEST_F(NoteDeletionTest, ANoteWhoseDeletionFailsStaysShownAndCanBeSaved)
+{
+    struct Case {
+        const char* name;
+        bool lockCommit; // else the DELETE itself fails
+    };
+    const std::vector<Case> cases = {{"delete refused", false}, {"commit refused", true}};
+    start({"a", "b"});
+    SupPrefs::PutPref("ConfirmDelete", "False");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show("a");
+        main()->edNote()->setText(QString("edited before ") + c.name);
+        std::unique_ptr<bwtest::ReadLock> lock;
+        if (c.lockCommit) {
+            main()->SaveNote();
+            lock = std::make_unique<bwtest::ReadLock>(databaseFile());
+            ASSERT_TRUE(lock->held());
+        } else {
+            onProgramConnection(
+                QString("CREATE TEMP TRIGGER keep_a BEFORE DELETE ON Notes "
+                        "WHEN OLD.ID = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                    .arg(ids["a"]));
+        }
+        ModalTestHook::expect(databaseError());
+        main()->DeleteNote();
+        lock.reset();
+        if (!c.lockCommit)
+            onProgramConnection("DROP TRIGGER keep_a");
+
+        EXPECT_EQ(rowsOf(main()->NoteList()), QStringList({"a", "b"}));
+        EXPECT_EQ(main()->SaveThisRecord(), ids["a"]);
+        EXPECT_TRUE(main()->edNote()->Enabled());
+        // A later save writes the note, and its commit carries no deletion.
+        main()->edNote()->setText(QString("edited after ") + c.name);
+        main()->SaveNote();
+        EXPECT_EQ(stored("a"), QString("edited after ") + c.name);
+    }
+}
+
+TEST_F(NoteDeletionTest, NothingToDeleteOrMoveSaysWhy)
+{
+    struct Case {
+        const char* name;
+        bool deleting;
+        bool oneCategory;
+        bool emptyList;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"delete, none selected", true, false, false, "You need to select a note to delete."},
+        {"delete, empty list", true, false, true, "There are no notes to delete."},
+        {"move, none selected", false, false, false, "There are no selected notes to move."},
+        {"move, one category comes first", false, true, false,
+         "There are no other categories to move the note to."},
+    };
+    start({"a"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main()->LoadCats(rowOf(main()->CatList(), "Work"));
+        if (c.oneCategory)
+            main()->CatList()->RemoveRow(rowOf(main()->CatList(), "Home"));
+        main()->NoteList()->setListIndex(-1);
+        if (c.emptyList)
+            main()->NoteList()->DeleteAllRows();
+        ModalTestHook::expect(message(c.message));
+        if (c.deleting)
+            main()->DeleteNote();
+        else
+            main()->MoveNote();
+    }
+    EXPECT_EQ(storedNotes(workId), QStringList({"a"}));
+}
