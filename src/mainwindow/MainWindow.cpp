@@ -894,8 +894,6 @@ void MainWindow::DuplicateNote() {}
 
 void MainWindow::HandlePrint() {}
 
-void MainWindow::FindNote() {}
-
 void MainWindow::ToolbarStatus() {}
 
 QString MainWindow::MakeTimeStamp(const Date*)

@@ -1,0 +1,107 @@
+#include "FindFixture.h"
+
+#include "support/DatabaseFixture.h"
+
+#include "core/StartUp.h"
+#include "dialogs/FindWindow.h"
+#include "framework/app/Application.h"
+#include "framework/app/ProductInfo.h"
+#include "framework/controls/CheckBox.h"
+#include "framework/controls/Label.h"
+#include "framework/controls/Listbox.h"
+#include "framework/controls/PushButton.h"
+#include "framework/controls/TextField.h"
+#include "framework/files/SpecialFolder.h"
+
+void FindFixture::SetUp()
+{
+    home = std::make_unique<bwtest::FreshHome>();
+    ProductInfo::setExecutablePathForTesting(QString(BW_TEST_RESOURCES_DIR) +
+                                             "/../bin/brindlewick-notes");
+    ModalTestHook::clearShownWindows();
+}
+
+void FindFixture::TearDown()
+{
+    EXPECT_EQ(ModalTestHook::pendingActions(), 0) << "a modal window the test expected never came";
+}
+
+FolderItem FindFixture::databaseFile()
+{
+    FolderItem folder = SpecialFolder::Preferences().Child("Brindlewick");
+    folder.CreateAsFolder(FolderItem::Access::OwnerOnly);
+    return folder.Child("Brindlewick Notes.db");
+}
+
+std::unique_ptr<SQLDatabase> FindFixture::makeDatabase()
+{
+    auto db = bwtest::createNotesDatabase(databaseFile());
+    EXPECT_NE(db, nullptr);
+    return db;
+}
+
+void FindFixture::startProgram()
+{
+    Application::Start([] { StartUp(); });
+}
+
+void FindFixture::runFindWindow(const std::function<void(FindWindow*)>& body)
+{
+    ModalTestHook::expect([body](Window* window) {
+        auto* find = qobject_cast<FindWindow*>(window);
+        ASSERT_NE(find, nullptr) << window->metaObject()->className();
+        body(find);
+        if (!find->isClosed())
+            find->btnClose()->Push();
+    });
+    FindWindow::instance()->ShowModal();
+}
+
+namespace {
+
+void answerMessage(Window* window, const std::function<void(const QString&)>& check)
+{
+    auto* label = qobject_cast<Label*>(window->controlNamed("stMsg"));
+    auto* ok = qobject_cast<PushButton*>(window->controlNamed("btnOk"));
+    ASSERT_TRUE(label && ok) << "not a message box: " << window->metaObject()->className();
+    check(label->Text());
+    ok->Push();
+}
+
+} // namespace
+
+void FindFixture::expectMessage(const QString& text)
+{
+    ModalTestHook::expect([text](Window* window) {
+        answerMessage(window, [&](const QString& shown) { EXPECT_EQ(shown, text); });
+    });
+}
+
+void FindFixture::expectMessageStartingWith(const QString& prefix)
+{
+    ModalTestHook::expect([prefix](Window* window) {
+        answerMessage(window, [&](const QString& shown) {
+            EXPECT_TRUE(shown.startsWith(prefix)) << shown.toStdString();
+        });
+    });
+}
+
+void FindFixture::search(FindWindow* find, const QString& term, bool wholeWord, bool caseSensitive)
+{
+    find->cbWhole()->setValue(wholeWord);
+    find->cbCase()->setValue(caseSensitive);
+    find->edFind()->setText(term);
+    find->btnFind()->Push();
+}
+
+QStringList FindFixture::rowsOf(Listbox* list, int columns)
+{
+    QStringList rows;
+    for (int row = 0; row < list->ListCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < columns; ++column)
+            cells << list->Cell(row, column);
+        rows << cells.join('|');
+    }
+    return rows;
+}
