@@ -1,4 +1,4 @@
-#include "FindFixture.h"
+#include "support/RunningProgram.h"
 
 #include "support/DatabaseFixture.h"
 
@@ -21,6 +21,8 @@
 
 namespace {
 
+class FindWindowTest : public RunningProgramTest {};
+
 QString id(qint64 value)
 {
     return QString::number(value);
@@ -31,7 +33,7 @@ QString id(qint64 value)
 // ---------------------------------------------------------------------------
 // What matches
 
-TEST_F(FindFixture, Search_WholeWordAndCaseSensitiveDecideWhatMatches)
+TEST_F(FindWindowTest, Search_WholeWordAndCaseSensitiveDecideWhatMatches)
 {
     auto db = makeDatabase();
     const qint64 pets = bwtest::addCategory(*db, "Pets");
@@ -112,7 +114,7 @@ TEST_F(FindFixture, Search_WholeWordAndCaseSensitiveDecideWhatMatches)
 
 // The body is searched as the note editor holds it, so the conversion must
 // give exactly what the editor's Text gives for the same stored text.
-TEST(FindNoteText, IsTheEditorsTextOfTheStoredBody)
+TEST(FindWindowBody, IsSearchedAsTheEditorHoldsIt)
 {
     class EditorWindow : public Window {
     public:
@@ -155,7 +157,7 @@ TEST(FindNoteText, IsTheEditorsTextOfTheStoredBody)
 // ---------------------------------------------------------------------------
 // The result list
 
-TEST_F(FindFixture, Search_ListsCategoriesInQueryOrderDescriptionFirstWithoutOrphans)
+TEST_F(FindWindowTest, Search_ListsCategoriesInQueryOrderDescriptionFirstWithoutOrphans)
 {
     auto db = makeDatabase();
     const qint64 work = bwtest::addCategory(*db, "Work");
@@ -198,7 +200,7 @@ TEST_F(FindFixture, Search_ListsCategoriesInQueryOrderDescriptionFirstWithoutOrp
 
 // Every note is read once and its hits grouped by category; the rows must be
 // those of reading all notes again for every category, in the same order.
-TEST_F(FindFixture, Search_OneReadGivesTheRowsOfAReadPerCategory)
+TEST_F(FindWindowTest, Search_OneReadGivesTheRowsOfAReadPerCategory)
 {
     {
         SQLDatabase db;
@@ -280,7 +282,7 @@ TEST_F(FindFixture, Search_OneReadGivesTheRowsOfAReadPerCategory)
     });
 }
 
-TEST_F(FindFixture, Search_RefusalsComeInOrderAndKeepTheEarlierResults)
+TEST_F(FindWindowTest, Search_RefusalsComeInOrderAndKeepTheEarlierResults)
 {
     auto db = makeDatabase();
     const qint64 pets = bwtest::addCategory(*db, "Pets");
@@ -343,7 +345,7 @@ TEST_F(FindFixture, Search_RefusalsComeInOrderAndKeepTheEarlierResults)
 // ---------------------------------------------------------------------------
 // Keys, buttons and the hand-back
 
-TEST_F(FindFixture, Keys_ReturnFindsFromTheFieldAndGoesToFromTheListOtherKeysTypeAhead)
+TEST_F(FindWindowTest, Keys_ReturnFindsFromTheFieldAndGoesToFromTheListOtherKeysTypeAhead)
 {
     auto db = makeDatabase();
     QList<qint64> categoryIds, noteIds;
@@ -413,7 +415,7 @@ TEST_F(FindFixture, Keys_ReturnFindsFromTheFieldAndGoesToFromTheListOtherKeysTyp
     EXPECT_EQ(MainWindow::instance()->returnC(), categoryIds.at(3));
 }
 
-TEST_F(FindFixture, GoTo_ButtonAndDoubleClickOnARowHandBackItsIds)
+TEST_F(FindWindowTest, GoTo_ButtonAndDoubleClickOnARowHandBackItsIds)
 {
     auto db = makeDatabase();
     const qint64 pets = bwtest::addCategory(*db, "Pets");
@@ -467,7 +469,7 @@ TEST_F(FindFixture, GoTo_ButtonAndDoubleClickOnARowHandBackItsIds)
     }
 }
 
-TEST_F(FindFixture, Close_EveryWayStoresTheOptionsAndReopeningStartsAfresh)
+TEST_F(FindWindowTest, Close_EveryWayStoresTheOptionsAndReopeningStartsAfresh)
 {
     auto db = makeDatabase();
     bwtest::addNote(*db, bwtest::addCategory(*db, "Pets"), "cat", "");

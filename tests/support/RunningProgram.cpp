@@ -1,4 +1,4 @@
-#include "FindFixture.h"
+#include "support/RunningProgram.h"
 
 #include "support/DatabaseFixture.h"
 
@@ -13,7 +13,7 @@
 #include "framework/controls/TextField.h"
 #include "framework/files/SpecialFolder.h"
 
-void FindFixture::SetUp()
+void RunningProgramTest::SetUp()
 {
     home = std::make_unique<bwtest::FreshHome>();
     ProductInfo::setExecutablePathForTesting(QString(BW_TEST_RESOURCES_DIR) +
@@ -21,31 +21,31 @@ void FindFixture::SetUp()
     ModalTestHook::clearShownWindows();
 }
 
-void FindFixture::TearDown()
+void RunningProgramTest::TearDown()
 {
     EXPECT_EQ(ModalTestHook::pendingActions(), 0) << "a modal window the test expected never came";
 }
 
-FolderItem FindFixture::databaseFile()
+FolderItem RunningProgramTest::databaseFile()
 {
     FolderItem folder = SpecialFolder::Preferences().Child("Brindlewick");
     folder.CreateAsFolder(FolderItem::Access::OwnerOnly);
     return folder.Child("Brindlewick Notes.db");
 }
 
-std::unique_ptr<SQLDatabase> FindFixture::makeDatabase()
+std::unique_ptr<SQLDatabase> RunningProgramTest::makeDatabase()
 {
     auto db = bwtest::createNotesDatabase(databaseFile());
     EXPECT_NE(db, nullptr);
     return db;
 }
 
-void FindFixture::startProgram()
+void RunningProgramTest::startProgram()
 {
     Application::Start([] { StartUp(); });
 }
 
-void FindFixture::runFindWindow(const std::function<void(FindWindow*)>& body)
+void RunningProgramTest::runFindWindow(const std::function<void(FindWindow*)>& body)
 {
     ModalTestHook::expect([body](Window* window) {
         auto* find = qobject_cast<FindWindow*>(window);
@@ -70,14 +70,14 @@ void answerMessage(Window* window, const std::function<void(const QString&)>& ch
 
 } // namespace
 
-void FindFixture::expectMessage(const QString& text)
+void RunningProgramTest::expectMessage(const QString& text)
 {
     ModalTestHook::expect([text](Window* window) {
         answerMessage(window, [&](const QString& shown) { EXPECT_EQ(shown, text); });
     });
 }
 
-void FindFixture::expectMessageStartingWith(const QString& prefix)
+void RunningProgramTest::expectMessageStartingWith(const QString& prefix)
 {
     ModalTestHook::expect([prefix](Window* window) {
         answerMessage(window, [&](const QString& shown) {
@@ -86,7 +86,8 @@ void FindFixture::expectMessageStartingWith(const QString& prefix)
     });
 }
 
-void FindFixture::search(FindWindow* find, const QString& term, bool wholeWord, bool caseSensitive)
+void RunningProgramTest::search(FindWindow* find, const QString& term, bool wholeWord,
+                                bool caseSensitive)
 {
     find->cbWhole()->setValue(wholeWord);
     find->cbCase()->setValue(caseSensitive);
@@ -94,7 +95,7 @@ void FindFixture::search(FindWindow* find, const QString& term, bool wholeWord, 
     find->btnFind()->Push();
 }
 
-QStringList FindFixture::rowsOf(Listbox* list, int columns)
+QStringList RunningProgramTest::rowsOf(Listbox* list, int columns)
 {
     QStringList rows;
     for (int row = 0; row < list->ListCount(); ++row) {

@@ -18,7 +18,7 @@ class Window;
 
 // A fresh HOME whose notes database the test fills before the real
 // start-up opens it, and helpers that answer the program's modal windows.
-class FindFixture : public ::testing::Test {
+class RunningProgramTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
