@@ -824,7 +824,6 @@ void MainWindow::ShowPrefs() {}
 
 void MainWindow::HandlePrint() {}
 
-
 void MainWindow::MoveNote() {}
 
 // --- printing (built with printing)
