@@ -124,7 +124,7 @@ TEST_F(MainWindowFindTest, GoingToALockedNoteAsksForItsCodeFirst)
             search(find, "needle");
             QPointer<FindWindow> dialog(find);
             // The secure code prompt comes after the dialog has gone.
-            ModalTestHook::expect([&](Window* prompt) {
+            ModalTestHook::expect([&, dialog](Window* prompt) {
                 auto* code = qobject_cast<SecureCodeWindow*>(prompt);
                 ASSERT_NE(code, nullptr);
                 asked = true;
