@@ -25,12 +25,15 @@ public:
     }
     quint64 id;
     PicturePtr picture;
+    // The sort column's text case-folded, set by Sort before it sorts:
+    // folding once per row rather than in every comparison makes sorting a
+    // long list several times faster.
+    QString sortKey;
 
     // Sort orders rows case-insensitively; Qt's own order is by code point.
     bool operator<(const QTreeWidgetItem& other) const override
     {
-        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
+        return sortKey < static_cast<const ListboxRow&>(other).sortKey;
     }
 };
 
@@ -539,6 +542,8 @@ void Listbox::Sort()
     // Sorted in place by Qt's stable sort (ListboxRow's order): the selection
     // and the current row follow their rows, and a long list is not taken
     // apart and rebuilt row by row.
+    for (int row = 0; row < ListCount(); ++row)
+        rowItem(row)->sortKey = rowItem(row)->text(column).toCaseFolded();
     v->invisibleRootItem()->sortChildren(column, Qt::AscendingOrder);
     v->settle();
     v->verticalScrollBar()->setValue(scroll);
