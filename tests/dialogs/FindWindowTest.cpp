@@ -1,6 +1,7 @@
 #include "support/RunningProgram.h"
 
 #include "support/DatabaseFixture.h"
+#include "support/Mouse.h"
 
 #include "controls/undoEditFieldClass.h"
 #include "core/App.h"
@@ -448,21 +449,24 @@ TEST_F(FindWindowTest, GoTo_ButtonAndDoubleClickOnARowHandBackItsIds)
             ASSERT_EQ(find->Listbox1()->ListCount(), 2);
             find->Listbox1()->setListIndex(1);
             auto* view = qobject_cast<QTreeWidget*>(find->Listbox1()->widget());
-            const QRect second = view->visualItemRect(view->topLevelItem(1));
+            const QPoint onSecond =
+                view->viewport()->mapTo(view, view->visualItemRect(view->topLevelItem(1)).center());
             switch (c.way) {
             case Way::Button:
                 find->btnGoTo()->Push();
                 break;
             case Way::DoubleClick:
                 find->Listbox1()->setListIndex(0);
-                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second.center());
+                bwtest::mouseDoubleClick(find->Listbox1(), onSecond.x(), onSecond.y());
                 break;
             case Way::DoubleClickBelowTheRows:
-                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
-                                   QPoint(second.center().x(), view->viewport()->height() - 3));
+                bwtest::mouseDoubleClick(find->Listbox1(), onSecond.x(),
+                                         find->Listbox1()->Height() - 10);
                 break;
             }
             EXPECT_EQ(find->isClosed(), c.handsBack);
+            if (!c.handsBack)
+                EXPECT_EQ(find->Listbox1()->ListIndex(), 1) << "a row was selected all along";
         });
         EXPECT_EQ(main->returnC(), c.handsBack ? garden : -1);
         EXPECT_EQ(main->returnP(), c.handsBack ? second : -1);
