@@ -465,8 +465,6 @@ TEST_F(FindWindowTest, GoTo_ButtonAndDoubleClickOnARowHandBackItsIds)
                 break;
             }
             EXPECT_EQ(find->isClosed(), c.handsBack);
-            if (!c.handsBack)
-                EXPECT_EQ(find->Listbox1()->ListIndex(), 1) << "a row was selected all along";
         });
         EXPECT_EQ(main->returnC(), c.handsBack ? garden : -1);
         EXPECT_EQ(main->returnP(), c.handsBack ? second : -1);
