@@ -123,6 +123,7 @@ void FindWindow::CreateControls()
     m_Listbox1->setHasHeading(true);
     m_Listbox1->setSelectionType(Listbox::SelectionSingle);
     m_Listbox1->setRequiresSelection(false);
+    m_Listbox1->setColumnsResizable(true);
     m_Listbox1->setTabIndex(7);
     m_Listbox1->Open = [this] { Listbox1_Open(); };
     m_Listbox1->Change = [this] { Listbox1_Change(); };
