@@ -104,6 +104,13 @@ void FindWindow::CreateControls()
     m_btnFind->setHelpTag("Begin searching");
     m_btnFind->setTabIndex(4);
     m_btnFind->Action = [this] { btnFind_Action(); };
+    // This desktop's buttons can be wider than the design's 46 pixels: the
+    // button then keeps its right edge in line with the list's, and the
+    // search field gives up the room.
+    if (m_btnFind->Width() > 46) {
+        m_btnFind->setLeft(482 - m_btnFind->Width());
+        m_edFind->setWidth(m_btnFind->Left() - 12 - m_edFind->Left());
+    }
 
     m_btnGoTo = addNew<PushButton>("btnGoTo", 310, 324, 80, 20);
     m_btnGoTo->setCaption("Go to...");

@@ -521,3 +521,19 @@ TEST_F(FindWindowTest, Close_EveryWayStoresTheOptionsAndReopeningStartsAfresh)
         wasCase = c.caseSensitive;
     }
 }
+
+TEST_F(FindWindowTest, Layout_ButtonsWiderThanTheDesignStayInsideTheWindow)
+{
+    makeDatabase()->Close();
+    startProgram();
+    runFindWindow([](FindWindow* find) {
+        for (int i = 0; i < find->ControlCount(); ++i) {
+            Control* control = find->ControlAt(i);
+            SCOPED_TRACE(control->Name().toStdString());
+            EXPECT_GE(control->Left(), 0);
+            EXPECT_LE(control->Left() + control->Width(), find->Width());
+            EXPECT_LE(control->Top() + control->Height(), find->Height());
+        }
+        EXPECT_LE(find->edFind()->Left() + find->edFind()->Width(), find->btnFind()->Left());
+    });
+}
