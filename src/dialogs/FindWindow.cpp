@@ -259,7 +259,7 @@ void FindWindow::btnFind_Action()
             notes->Close();
         }
         for (const Category& category : categories) {
-            for (const Hit& hit : hits.value(category.id)) {
+            for (const Hit& hit : *hits.constFind(category.id)) {
                 m_Listbox1->AddRow(category.name);
                 const int row = m_Listbox1->LastIndex();
                 m_Listbox1->setCell(row, 1, hit.description);
