@@ -453,3 +453,39 @@ TEST_F(NotesTest, AClickedRowIsSelectedAfterItsCodeWasAsked)
     EXPECT_EQ(notes->ListIndex(), rowOf(notes, open));
     EXPECT_EQ(window->edNote()->Text(), "open text");
 }
+
+TEST_F(NotesTest, AFileDroppedOnAnEmptyCategoryBecomesItsFirstNote)
+{
+    addCategory("Empty");
+    start();
+    window->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
+    ASSERT_EQ(window->CatList()->ListIndex(), 0);
+    ASSERT_FALSE(window->edNote()->Enabled());
+
+    const QString path = home->path() + "/first.txt";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the first note\r\n");
+    file.close();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    // Delivered as the window system does: to the widget under the pointer
+    // that takes drops, here the window's content behind the disabled editor.
+    QWidget* top = window->widget();
+    const QPoint at = window->edNote()->widget()->mapTo(top, QPoint(30, 30));
+    QWidget* target = top->childAt(at);
+    while (target && !target->acceptDrops())
+        target = target->parentWidget();
+    ASSERT_NE(target, nullptr);
+    const QPoint local = target->mapFrom(top, at);
+    QDragEnterEvent enter(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+
+    ASSERT_EQ(storedCount(), 1);
+    EXPECT_EQ(window->edNote()->Text(), "the first note\n");
+    window->SaveNote();
+    EXPECT_EQ(stored(window->SaveThisRecord(), "Note"), "the first note\n");
+}

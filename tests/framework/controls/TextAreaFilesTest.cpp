@@ -133,3 +133,34 @@ TEST_F(TextAreaFilesTest, SaveWritesTheTextAsUtf8)
 
     EXPECT_FALSE(window->edNote->Save(FolderItem(dir.path() + "/missing/out.txt"), false));
 }
+
+TEST_F(TextAreaFilesTest, ADisabledAreaStillTakesFileDrops)
+{
+    window->edNote->setEnabled(false);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(makeFile("z.txt"))});
+    // As the window system delivers it: to the window, which finds the
+    // widget under the pointer.
+    QWidget* top = window->widget();
+    const QPoint inside = window->edNote->widget()->mapTo(top, QPoint(30, 30));
+    const QPoint outside = window->edNote->widget()->mapTo(top, QPoint(-5, -5));
+    for (const auto& [at, expected] :
+         std::vector<std::pair<QPoint, QStringList>>{{inside, {"z.txt"}}, {outside, {}}}) {
+        window->dropped.clear();
+        // Qt's choice of target: the widget under the pointer, or the
+        // nearest parent of it that takes drops.
+        QWidget* target = top->childAt(at);
+        while (target && !target->acceptDrops())
+            target = target->parentWidget();
+        if (target) {
+            const QPoint local = target->mapFrom(top, at);
+            QDragEnterEvent localEnter(local, Qt::CopyAction, &data, Qt::LeftButton,
+                                       Qt::NoModifier);
+            QApplication::sendEvent(target, &localEnter);
+            QDropEvent localDrop(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &localDrop);
+        }
+        EXPECT_EQ(window->dropped, expected);
+    }
+    EXPECT_EQ(window->edNote->Text(), "");
+}
