@@ -719,5 +719,3 @@ bool MainWindow::Splitview1_MinSizeOfSubview(Splitview* control, Control* subvie
 void MainWindow::ShowPrefs() {}
 
 
-void MainWindow::FindNote() {}
-
