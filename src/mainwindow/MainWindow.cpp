@@ -676,11 +676,6 @@ bool MainWindow::_FileQuit_Action()
 }
 
 // Commands built with the note, dialog, printing and preferences parts.
-bool MainWindow::_miAbout_Action()
-{
-    return true;
-}
-
 bool MainWindow::_miUsersGuide_Action()
 {
     return true;
@@ -887,8 +882,6 @@ void MainWindow::DeleteCategory() {}
 void MainWindow::HandleMenuStatus() {}
 
 void MainWindow::DeleteNote() {}
-
-void MainWindow::ShowPrefs() {}
 
 void MainWindow::DuplicateNote() {}
 

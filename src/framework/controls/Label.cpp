@@ -103,11 +103,35 @@ void Label::setSelectable(bool selectable)
                                                 : Qt::NoTextInteraction);
 }
 
+void Label::setMouseCursor(Cursor cursor)
+{
+    m_cursor = cursor;
+    if (cursor.isNull())
+        widget()->unsetCursor();
+    else
+        widget()->setCursor(cursor.shape());
+}
+
 bool Label::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == label() && event->type() == QEvent::MouseButtonPress && MouseDown) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        return MouseDown(int(mouse->position().x()), int(mouse->position().y()));
+    if (watched != label())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (MouseDown) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            return MouseDown(int(mouse->position().x()), int(mouse->position().y()));
+        }
+        return false;
+    case QEvent::Enter:
+        if (MouseEnter)
+            MouseEnter();
+        return false;
+    case QEvent::Leave:
+        if (MouseExit)
+            MouseExit();
+        return false;
+    default:
+        return false;
     }
-    return false;
 }
