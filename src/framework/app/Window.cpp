@@ -633,8 +633,11 @@ bool Window::dispatchKey(Control* control, const QString& key, Qt::KeyboardModif
 {
     QPointer<Window> guard(this);
     // A Ctrl shortcut belongs to an enabled menu item before any control
-    // sees the key, text controls included.
-    if ((modifiers & Qt::ControlModifier) && m_menuBar) {
+    // sees the key, text controls included. Only Ctrl and the letter: with
+    // Shift or Alt held too it is another key, which no item owns.
+    const Qt::KeyboardModifiers held =
+        modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (held == Qt::ControlModifier && m_menuBar) {
         runEnablingPass();
         MenuItem* item = m_menuBar->itemForShortcut(key.at(0));
         if (item && item->Enabled()) {
@@ -642,6 +645,7 @@ bool Window::dispatchKey(Control* control, const QString& key, Qt::KeyboardModif
             return true;
         }
     }
+    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
     if (control && control->raiseKeyDown(key))
         return true;
     if (!guard || m_closed)
@@ -657,7 +661,10 @@ bool Window::dispatchKey(Control* control, const QString& key, Qt::KeyboardModif
             if (c->pressAsDefault())
                 return true;
     }
-    return false;
+    // A handler that moved the focus has dealt with the key: Qt's own
+    // handling would act on the control that has the focus now (Tab would
+    // move it on once more).
+    return QApplication::focusWidget() != focusBefore;
 }
 
 void Window::handleCloseRequest(bool* accept)

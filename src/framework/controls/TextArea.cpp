@@ -2,8 +2,15 @@
 
 #include "framework/controls/LineEditWidget.h"
 #include "framework/controls/TextField.h"
+#include "framework/input/Keyboard.h"
+
+#include "framework/files/FolderItem.h"
+#include "framework/files/TextOutputStream.h"
+#include "framework/input/DragItem.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -36,6 +43,10 @@ QWidget* makeWidget(bool multiline)
 TextArea::TextArea(bool multiline) : Control(makeWidget(multiline)), m_multiline(multiline)
 {
     if (QPlainTextEdit* edit = plainEdit()) {
+        // contentsChange comes first of all the document's signals after an
+        // edit, before anything that could ask for the text.
+        connect(edit->document(), &QTextDocument::contentsChange, this,
+                [this] { ++m_textRevision; });
         connect(edit, &QPlainTextEdit::textChanged, this, [this] { textMayHaveChanged(); });
         connect(edit, &QPlainTextEdit::cursorPositionChanged, this,
                 [this] { selectionMayHaveChanged(); });
@@ -74,12 +85,19 @@ QList<QWidget*> TextArea::inputWidgets() const
 QString TextArea::Text() const
 {
     if (QPlainTextEdit* edit = plainEdit()) {
-        // toPlainText would turn non-breaking spaces into plain ones; the raw
-        // text keeps every character and marks lines with separators.
-        QString text = edit->document()->toRawText();
-        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-        return text;
+        // Rebuilding a long note's text on every call (the position line and
+        // the word count ask on every key) would make typing slow; it is
+        // built once per change.
+        if (m_cachedRevision != m_textRevision) {
+            // toPlainText would turn non-breaking spaces into plain ones; the
+            // raw text keeps every character and marks lines with separators.
+            QString text = edit->document()->toRawText();
+            text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+            text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+            m_cachedText = text;
+            m_cachedRevision = m_textRevision;
+        }
+        return m_cachedText;
     }
     return lineEdit()->text();
 }
@@ -337,6 +355,7 @@ bool TextArea::eventFilter(QObject* watched, QEvent* event)
         auto* w = static_cast<QWidget*>(watched);
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint local = w->mapTo(widget(), mouse->position().toPoint());
+        Keyboard::EventScope keys(mouse->modifiers(), mouse->button());
         return Event_MouseDown(local.x(), local.y());
     }
     return false;
@@ -357,4 +376,122 @@ void TextArea::Event_SelChange()
 bool TextArea::Event_MouseDown(int x, int y)
 {
     return MouseDown ? MouseDown(x, y) : false;
+}
+
+// --- saving and file drops ---------------------------------------------------------
+
+bool TextArea::Save(const FolderItem& file, bool styled)
+{
+    Q_UNUSED(styled);
+    std::unique_ptr<TextOutputStream> stream = TextOutputStream::Create(file);
+    if (!stream)
+        return false;
+    stream->Write(Text());
+    return stream->Close();
+}
+
+// Takes every drag that carries URLs away from the Qt widget, which would
+// insert their addresses as text; plain text drags go on to Qt as before.
+class FileDropFilter : public QObject {
+public:
+    explicit FileDropFilter(TextArea* area) : QObject(area), m_area(area) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDropEvent*>(event);
+            if (!drag->mimeData() || !drag->mimeData()->hasUrls())
+                return false;
+            if (!overArea(watched, drag))
+                return false;
+            if (accepts(drag->mimeData()))
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (!drop->mimeData() || !drop->mimeData()->hasUrls())
+                return false;
+            if (!overArea(watched, drop))
+                return false;
+            if (!accepts(drop->mimeData())) {
+                drop->ignore();
+                return true;
+            }
+            drop->acceptProposedAction();
+            DragItem item(drop->mimeData());
+            m_area->Event_DropObject(item, int(drop->dropAction()));
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    // Drops reach the window's content only while the area is disabled; there
+    // only those over a visible area are the area's.
+    bool overArea(QObject* watched, const QDropEvent* event) const
+    {
+        if (watched != m_area->widget()->parentWidget())
+            return true;
+        return !m_area->Enabled() && m_area->Visible() &&
+               m_area->widget()->geometry().contains(event->position().toPoint());
+    }
+
+    bool accepts(const QMimeData* data) const
+    {
+        const DragItem item(data);
+        if (!item.FolderItemAvailable())
+            return false;
+        const QString name = item.FolderItem().Name();
+        for (const FileType& type : m_area->m_dropTypes)
+            if (type.Matches(name))
+                return true;
+        return false;
+    }
+
+    TextArea* m_area;
+};
+
+void TextArea::AcceptFileDrop(const FileType& type)
+{
+    m_dropTypes.append(type);
+    if (m_dropFilter)
+        return;
+    m_dropFilter = new FileDropFilter(this);
+    for (QWidget* input : inputWidgets())
+        input->installEventFilter(m_dropFilter);
+    // Qt hands a drop to the widget under the pointer that accepts drops,
+    // and none at all when that one is disabled: a disabled area lets the
+    // drop go on to the window's content, which passes it back here.
+    if (QWidget* content = widget()->parentWidget()) {
+        content->setAcceptDrops(true);
+        content->installEventFilter(m_dropFilter);
+    }
+    updateDropTargets();
+}
+
+void TextArea::setEnabled(bool enabled)
+{
+    Control::setEnabled(enabled);
+    if (m_dropFilter)
+        updateDropTargets();
+}
+
+void TextArea::updateDropTargets()
+{
+    widget()->setAcceptDrops(Enabled());
+    for (QWidget* input : inputWidgets())
+        input->setAcceptDrops(Enabled());
+}
+
+void TextArea::Event_DropObject(DragItem& item, int action)
+{
+    if (DropObject)
+        DropObject(item, action);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "framework/app/Control.h"
+#include "framework/files/FileType.h"
 
 #include <QColor>
 #include <QPalette>
 
+class DragItem;
+class FolderItem;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -15,7 +18,8 @@ class QPlainTextEdit;
 //
 // Departures from Qt that callers rely on:
 // - Text gives back exactly the characters the area holds (non-breaking
-//   spaces stay), with "\n" between lines.
+//   spaces stay), with "\n" between lines. It is kept between changes, so
+//   asking for it on every key costs nothing.
 // - Qt's own undo is off: Ctrl+Z is the program's menu command.
 // - Colours go through the palette, so applying them changes no text.
 // - The font name "System" is the default font; TextSize 0 is the default
@@ -66,6 +70,19 @@ public:
     void Copy();
     void Paste();
 
+    // Writes the text to file as UTF-8, replacing the file atomically; true
+    // when it was written. The text is unstyled, so styled makes no
+    // difference.
+    bool Save(const FolderItem& file, bool styled);
+
+    // Files of this type dropped on the area are offered to DropObject, also
+    // while the area is disabled (Qt gives a disabled widget no drops). A
+    // drag of files the area does not accept is refused: it never inserts
+    // the files' addresses as text, as Qt would.
+    void AcceptFileDrop(const FileType& type);
+    void setEnabled(bool enabled) override;
+    std::function<void(DragItem& item, int action)> DropObject;
+
     std::function<void()> TextChange;
     std::function<void()> SelChange;
     std::function<bool(int x, int y)> MouseDown;
@@ -78,6 +95,7 @@ protected:
     virtual void Event_TextChange();
     virtual void Event_SelChange();
     virtual bool Event_MouseDown(int x, int y);
+    virtual void Event_DropObject(DragItem& item, int action);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QPlainTextEdit* plainEdit() const;
@@ -90,6 +108,10 @@ private:
 
     bool m_multiline;
     QString m_lastText;
+    // Text() of the multi-line area, valid while the two revisions agree.
+    quint64 m_textRevision = 1;
+    mutable quint64 m_cachedRevision = 0;
+    mutable QString m_cachedText;
     int m_lastSelStart = 0;
     int m_lastSelLength = 0;
     QString m_textFont = QStringLiteral("System");
@@ -97,4 +119,9 @@ private:
     bool m_bold = false;
     bool m_hideSelection = false;
     void applyPalette(QPalette::ColorRole role, const QColor& color);
+
+    friend class FileDropFilter;
+    QList<FileType> m_dropTypes;
+    QObject* m_dropFilter = nullptr;
+    void updateDropTargets();
 };
