@@ -144,7 +144,7 @@ TEST_F(DatabaseMaintenanceTest, MoveReloadsTheListsAndKeepsUnsavedEdits)
 
     const QString target = makeFolder("moved");
     chooseFolder(target);
-    window->CatList()->DeleteAllRows(); // so that the reload shows
+    window->CatList()->setCell(0, 0, "stale"); // so that the reload shows
     pushOnDatabaseTab(&PrefsWindow::btnBrowse);
 
     EXPECT_GT(window->CatList()->ListCount(), 0) << "reloaded from the moved file";

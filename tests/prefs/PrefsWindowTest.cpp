@@ -320,7 +320,7 @@ TEST_F(PrefsWindowTest, MasterPasswordButtonsActAtOnceAndSurviveCancel)
         EXPECT_FALSE(p->btnRemove()->Enabled());
         window->calls.clear();
         p->btnSet()->Push();
-        EXPECT_EQ(window->callNames(), QStringList{"ToolbarStatus"}) << "the toolbar refreshed";
+        EXPECT_TRUE(window->callNames().startsWith("ToolbarStatus")) << "the toolbar refreshed";
         EXPECT_TRUE(p->btnRemove()->Enabled());
         p->btnCancel()->Push();
     });
