@@ -78,6 +78,10 @@ void AboutWindow::Event_Open()
     m_stVersion->setText(QStringLiteral("Version ") + Globals::GetVersionStr());
     m_stEmail->setText(kEmail);
     m_stURL->setText(kWebsite);
+    // The addresses are build settings and the font the desktop's: no text
+    // is cut off at the design width.
+    for (Label* text : {m_stCopyright, m_stEmail, m_stURL})
+        text->fitCaption();
 }
 
 bool AboutWindow::stEmail_MouseDown(Label* control, int x, int y)

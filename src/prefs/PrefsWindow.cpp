@@ -145,6 +145,9 @@ void PrefsWindow::_CreateControls0()
 
     m_btnBrowse = addNew<PushButton>(QStringLiteral("btnBrowse"), 413, 165, 38, 20, m_TabPanel1);
     m_btnBrowse->setCaption(QStringLiteral(".."));
+    // The style's least button width would push it off the tab; the caption
+    // fits the design width.
+    m_btnBrowse->setWidth(38);
     m_btnBrowse->setHelpTag(QStringLiteral("Choose a folder location"));
     m_btnBrowse->setTabIndex(0);
     onTab(m_btnBrowse, Database);
@@ -187,6 +190,7 @@ void PrefsWindow::_CreateControls0()
 
     m_btnSet = addNew<PushButton>(QStringLiteral("btnSet"), 162, 66, 56, 20, m_TabPanel1);
     m_btnSet->setCaption(QStringLiteral("Set"));
+    m_btnSet->setWidth(56); // as ".." above: "Remove" sits right of it
     m_btnSet->setTabIndex(7);
     onTab(m_btnSet, Database);
 
@@ -214,6 +218,11 @@ void PrefsWindow::_CreateControls0()
     m_StaticText10->setText(QStringLiteral("Defragment the database. ") + fragmented);
     m_StaticText10->setTabIndex(10);
     onTab(m_StaticText10, Database);
+
+    // The desktop's font may need more lines than the design's; there is room
+    // below each of these.
+    for (Label* text : {m_StaticText7, m_StaticText9, m_StaticText10})
+        text->fitCaption();
 
     m_btnVacuum = addNew<PushButton>(QStringLiteral("btnVacuum"), 37, 231, 80, 20, m_TabPanel1);
     m_btnVacuum->setCaption(QStringLiteral("Defrag"));

@@ -62,8 +62,15 @@ void Label::growWindow()
 
 void Label::fitCaption()
 {
-    const int needed = label()->sizeHint().width();
-    if (!label()->wordWrap() && needed > Width())
+    QLabel* l = label();
+    if (l->wordWrap()) {
+        const int needed = l->heightForWidth(Width());
+        if (needed > Height())
+            setHeight(needed);
+        return;
+    }
+    const int needed = l->sizeHint().width();
+    if (needed > Width())
         setWidth(needed);
 }
 

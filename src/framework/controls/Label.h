@@ -33,7 +33,8 @@ public:
     void setGrowsWindow(bool grows);
 
     // Widens a one-line label whose design caption this desktop's font makes
-    // wider than the design, as push buttons and check boxes do.
+    // wider than the design, as push buttons and check boxes do; a
+    // multi-line label grows downwards until all of its lines show.
     void fitCaption();
 
     // The cursor while the mouse is over the label; nil is the normal one.

@@ -129,3 +129,18 @@ TEST(Label, LinkLabelHearsTheMouseComeAndGoAndShowsItsCursor)
     EXPECT_FALSE(link->widget()->testAttribute(Qt::WA_SetCursor)) << "nil is the normal cursor";
     window->Close();
 }
+
+TEST(Label, FitCaptionShowsEveryLineOfAMultiLineLabel)
+{
+    auto* window = Window::Create<BoxWindow>();
+    auto* label = new Label;
+    label->setBounds(10, 10, 120, 20);
+    window->addControl(label, "StaticText1");
+    label->setMultiline(true);
+    label->setText("A text of many words that this narrow label must wrap over several lines.");
+    label->fitCaption();
+    EXPECT_EQ(label->Width(), 120) << "a wrapped label keeps its width";
+    EXPECT_GE(label->Height(), static_cast<QLabel*>(label->widget())->heightForWidth(120));
+    EXPECT_GT(label->Height(), 20);
+    window->Close();
+}
