@@ -100,37 +100,39 @@ protected:
 
 } // namespace
 
-TEST_F(DatabaseMaintenanceTest, MoveTakesTheDatabaseAlongAndReconnectsWithoutAPrompt)
+// Unencrypted and encrypted: the moved file is the same file, connected
+// again with the same key and no password prompt.
+class MoveTest : public DatabaseMaintenanceTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MoveTest, MoveTakesTheDatabaseAlongAndReconnectsWithoutAPrompt)
 {
-    for (const QString& key : {QString(), QString("secret")}) {
-        SCOPED_TRACE(key.isEmpty() ? "unencrypted" : "encrypted");
-        if (!key.isEmpty()) {
-            // A second run of the same scenario in a fresh home.
-            TearDown();
-            SetUp();
-        }
-        makeDatabase(defaultDatabaseFile(), key);
-        App* app = startProgram(key);
-        const QString target = makeFolder("moved here");
-        const QByteArray before = bytesOf(livePath());
-        chooseFolder(target);
-        withPrefs([&](PrefsWindow* p) {
-            p->btnBrowse()->Push();
-            EXPECT_EQ(p->edLocation()->Text(), target);
-            p->btnCancel()->Push();
-        });
-        EXPECT_EQ(SupPrefs::GetPref("Location"), target) << "stored even though Cancel closed";
-        EXPECT_FALSE(QFile::exists(livePath())) << "the old folder holds no database";
-        EXPECT_EQ(bytesOf(target + kName), before) << "the file itself, still enciphered alike";
-        EXPECT_EQ(bwtest::fileMode(target + kName), 0600);
-        EXPECT_EQ(entriesOf(target), QStringList{kName}) << "no temporary file is left";
-        EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), target + kName);
-        EXPECT_EQ(app->DB()->EncryptionKey(), key);
-        expectConnectedToKept();
-        EXPECT_EQ(app->LocationFolder(), target);
-        EXPECT_EQ(categoriesIn(target + kName, key), QStringList{"Kept"});
-    }
+    const QString key = GetParam();
+    makeDatabase(defaultDatabaseFile(), key);
+    App* app = startProgram(key);
+    const QString target = makeFolder("moved here");
+    const QByteArray before = bytesOf(livePath());
+    chooseFolder(target);
+    withPrefs([&](PrefsWindow* p) {
+        p->btnBrowse()->Push();
+        EXPECT_EQ(p->edLocation()->Text(), target);
+        p->btnCancel()->Push();
+    });
+    EXPECT_EQ(SupPrefs::GetPref("Location"), target) << "stored even though Cancel closed";
+    EXPECT_FALSE(QFile::exists(livePath())) << "the old folder holds no database";
+    EXPECT_EQ(bytesOf(target + kName), before) << "the file itself, enciphered alike";
+    EXPECT_EQ(bwtest::fileMode(target + kName), 0600);
+    EXPECT_EQ(entriesOf(target), QStringList{kName}) << "no temporary file is left";
+    EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), target + kName);
+    EXPECT_EQ(app->DB()->EncryptionKey(), key);
+    expectConnectedToKept();
+    EXPECT_EQ(app->LocationFolder(), target);
+    EXPECT_EQ(categoriesIn(target + kName, key), QStringList{"Kept"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, MoveTest, ::testing::Values("", "secret"),
+                         [](const auto& info) {
+                             return std::string(*info.param ? "Encrypted" : "Unencrypted");
+                         });
 
 TEST_F(DatabaseMaintenanceTest, MoveReloadsTheListsAndKeepsUnsavedEdits)
 {
