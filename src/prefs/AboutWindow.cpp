@@ -10,7 +10,8 @@
 #include "version.h"
 
 namespace {
-const QString kCopyright = QStringLiteral("Copyright \u00A9 Brindlewick Notes. All rights reserved.");
+const QString kCopyright =
+    QStringLiteral("Copyright \u00A9 Brindlewick Notes. All rights reserved.");
 const QString kWebsite = QString::fromUtf8(BuildInfo::WebsiteURL);
 const QString kEmail = QString::fromUtf8(BuildInfo::ContactEmail);
 } // namespace
@@ -47,8 +48,7 @@ void AboutWindow::_CreateControls0()
     m_stEmail = label("stEmail", 20, 100, 191, 12);
     m_stEmail->setHelpTag(QStringLiteral("Open default email application to compose an email"));
     m_stURL = label("stURL", 20, 124, 271, 12);
-    m_stURL->setHelpTag(
-        QStringLiteral("Open default web browser and go to applications' website"));
+    m_stURL->setHelpTag(QStringLiteral("Open default web browser and go to applications' website"));
     for (Label* link : {m_stEmail, m_stURL}) {
         QFont font = link->widget()->font();
         font.setUnderline(true);

@@ -159,7 +159,8 @@ void PrefsWindow::_CreateControls0()
 
     m_StaticText4 = addNew<Label>(QStringLiteral("StaticText4"), 37, 187, 269, 20, m_TabPanel1);
     m_StaticText4->setTextSize(10);
-    m_StaticText4->setText(QStringLiteral("Note: The file is moved as soon as you select a folder."));
+    m_StaticText4->setText(
+        QStringLiteral("Note: The file is moved as soon as you select a folder."));
     m_StaticText4->setTabIndex(2);
     onTab(m_StaticText4, Database);
 
@@ -230,13 +231,15 @@ void PrefsWindow::_CreateControls0()
     m_btnVacuum->setTabIndex(11);
     onTab(m_btnVacuum, Database);
 
-    m_cbCursorInNote = addNew<CheckBox>(QStringLiteral("cbCursorInNote"), 39, 163, 398, 20, m_TabPanel1);
+    m_cbCursorInNote =
+        addNew<CheckBox>(QStringLiteral("cbCursorInNote"), 39, 163, 398, 20, m_TabPanel1);
     m_cbCursorInNote->setCaption(
         QStringLiteral("When clicking on a note, place the cursor in note editor"));
     m_cbCursorInNote->setTabIndex(10);
     onTab(m_cbCursorInNote, General);
 
-    m_cbCursorToEnd = addNew<CheckBox>(QStringLiteral("cbCursorToEnd"), 59, 185, 370, 20, m_TabPanel1);
+    m_cbCursorToEnd =
+        addNew<CheckBox>(QStringLiteral("cbCursorToEnd"), 59, 185, 370, 20, m_TabPanel1);
     m_cbCursorToEnd->setCaption(QStringLiteral("Put the cursor at the end of the text"));
     m_cbCursorToEnd->setTabIndex(12);
     onTab(m_cbCursorToEnd, General);
@@ -263,8 +266,8 @@ void PrefsWindow::_CreateControls0()
 
 void PrefsWindow::bbFontSize_Open(BevelButton* control)
 {
-    for (const char* size :
-         {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"})
+    for (const char* size : {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26",
+                             "28", "36", "48", "72"})
         control->AddRow(QLatin1String(size));
     control->setCaption(Str(MainWindow::instance()->edNote()->TextSize()));
 }

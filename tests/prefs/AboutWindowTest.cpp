@@ -82,7 +82,8 @@ TEST_F(AboutWindowTest, VersionShowsTheMinorVersionInTwoDigits)
     AboutWindow* w = about();
     EXPECT_EQ(w->stVersion()->Text(), "Version " + Globals::GetVersionStr(BuildInfo::MajorVersion,
                                                                           BuildInfo::MinorVersion));
-    EXPECT_TRUE(QRegularExpression("^Version \\d+\\.\\d{2,}$").match(w->stVersion()->Text()).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression("^Version \\d+\\.\\d{2,}$").match(w->stVersion()->Text()).hasMatch());
     EXPECT_EQ(Globals::GetVersionStr(1, 5), "1.05");
     EXPECT_EQ(Globals::GetVersionStr(1, 12), "1.12");
     w->btnOk()->Push();
@@ -101,18 +102,19 @@ TEST_F(AboutWindowTest, LinksOpenTheMailClientAndTheBrowserAndShowTheHand)
     EXPECT_EQ(w->stEmail()->widget()->cursor().shape(), Qt::PointingHandCursor);
     bwtest::mouseClick(w->stEmail(), 5, 5);
     bwtest::mouseMove(w->stURL(), 5, 5);
-    EXPECT_EQ(w->stEmail()->widget()->cursor().shape(), Qt::ArrowCursor) << "the hand left with the mouse";
+    EXPECT_EQ(w->stEmail()->widget()->cursor().shape(), Qt::ArrowCursor)
+        << "the hand left with the mouse";
     EXPECT_EQ(w->stURL()->widget()->cursor().shape(), Qt::PointingHandCursor);
     bwtest::mouseClick(w->stURL(), 5, 5);
     bwtest::mouseMove(w->stCopyright(), 5, 5);
     EXPECT_EQ(w->stURL()->widget()->cursor().shape(), Qt::ArrowCursor);
     for (Label* other : {w->stProgramName(), w->stVersion(), w->stCopyright()})
-        EXPECT_FALSE(other->widget()->testAttribute(Qt::WA_SetCursor)) << other->Name().toStdString();
+        EXPECT_FALSE(other->widget()->testAttribute(Qt::WA_SetCursor))
+            << other->Name().toStdString();
 
     const QString web = BuildInfo::WebsiteURL;
-    EXPECT_EQ(opener.opened,
-              (QStringList{"mailto:" + w->stEmail()->Text(),
-                           web.contains("://") ? web : "https://" + web}));
+    EXPECT_EQ(opener.opened, (QStringList{"mailto:" + w->stEmail()->Text(),
+                                          web.contains("://") ? web : "https://" + web}));
     EXPECT_FALSE(w->isClosed()) << "the links leave the window open";
     w->btnOk()->Push();
 }

@@ -16,8 +16,8 @@
 #include "support/ReadLock.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "support/QtPrinters.h"
 
@@ -102,7 +102,8 @@ protected:
 
 // Unencrypted and encrypted: the moved file is the same file, connected
 // again with the same key and no password prompt.
-class MoveTest : public DatabaseMaintenanceTest, public ::testing::WithParamInterface<const char*> {};
+class MoveTest : public DatabaseMaintenanceTest,
+                 public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(MoveTest, MoveTakesTheDatabaseAlongAndReconnectsWithoutAPrompt)
 {
@@ -129,10 +130,9 @@ TEST_P(MoveTest, MoveTakesTheDatabaseAlongAndReconnectsWithoutAPrompt)
     EXPECT_EQ(categoriesIn(target + kName, key), QStringList{"Kept"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, MoveTest, ::testing::Values("", "secret"),
-                         [](const auto& info) {
-                             return std::string(*info.param ? "Encrypted" : "Unencrypted");
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, MoveTest, ::testing::Values("", "secret"), [](const auto& info) {
+    return std::string(*info.param ? "Encrypted" : "Unencrypted");
+});
 
 TEST_F(DatabaseMaintenanceTest, MoveReloadsTheListsAndKeepsUnsavedEdits)
 {
@@ -196,7 +196,8 @@ TEST_F(DatabaseMaintenanceTest, MoveToTheSameFolderDoesNothing)
             p->btnBrowse()->Push();
             p->btnCancel()->Push();
         });
-        auto rows = app->DB()->SQLSelect("SELECT COUNT(*) FROM Categories WHERE Category = 'pending'");
+        auto rows =
+            app->DB()->SQLSelect("SELECT COUNT(*) FROM Categories WHERE Category = 'pending'");
         ASSERT_TRUE(rows);
         EXPECT_EQ(rows->IdxField(1).IntegerValue(), c.moves ? 0 : 1);
         app->DB()->Rollback();
@@ -377,7 +378,8 @@ TEST_F(DatabaseMaintenanceTest, DefragReportsSuccessAndFailureAsTheyAre)
             EXPECT_STREQ(w->metaObject()->className(), "NotifyBoxWindow");
             auto* label = qobject_cast<Label*>(w->controlNamed("stMsg"));
             ASSERT_NE(label, nullptr);
-            EXPECT_TRUE(label->Text().startsWith("Database error: 5\n")) << label->Text().toStdString();
+            EXPECT_TRUE(label->Text().startsWith("Database error: 5\n"))
+                << label->Text().toStdString();
             qobject_cast<PushButton*>(w->controlNamed("btnOk"))->Push();
         });
     });

@@ -128,8 +128,8 @@ TEST_F(PrefsWindowTest, FontSizeIsBoundedAndOkStoresWhatIsShown)
         const char* shown;
     };
     const std::vector<Case> cases = {
-        {"7", "12"}, {"8", "8"},    {"75", "75"}, {"78", "78"},
-        {"79", "12"}, {"", "12"},   {"abc", "12"}, {"14.9", "14"},
+        {"7", "12"},  {"8", "8"}, {"75", "75"},  {"78", "78"},
+        {"79", "12"}, {"", "12"}, {"abc", "12"}, {"14.9", "14"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -237,7 +237,8 @@ TEST_F(PrefsWindowTest, CancelEscapeAndTheCloseBoxStoreNothing)
 {
     const std::vector<std::pair<const char*, std::function<void(PrefsWindow*)>>> closers = {
         {"Cancel", [](PrefsWindow* p) { p->btnCancel()->Push(); }},
-        {"Escape", [](PrefsWindow* p) { QTest::keyClick(p->cbConfirm()->widget(), Qt::Key_Escape); }},
+        {"Escape",
+         [](PrefsWindow* p) { QTest::keyClick(p->cbConfirm()->widget(), Qt::Key_Escape); }},
         {"close box", [](PrefsWindow* p) { p->widget()->close(); }},
     };
     SupPrefs::PutPref("WordCount", "True");

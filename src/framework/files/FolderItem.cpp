@@ -230,7 +230,8 @@ FolderItem FolderItem::CopyToTemporaryFileIn(const FolderItem& folder)
         return {};
     }
     // Hidden, and made by mkstemp: owner-only and never an existing file.
-    QByteArray pattern = native(folder.m_path + QStringLiteral("/.") + Name() + QStringLiteral(".XXXXXX"));
+    QByteArray pattern =
+        native(folder.m_path + QStringLiteral("/.") + Name() + QStringLiteral(".XXXXXX"));
     const int out = ::mkstemp(pattern.data());
     if (out < 0) {
         const int error = errno;

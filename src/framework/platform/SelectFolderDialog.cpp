@@ -20,9 +20,8 @@ FolderItem SelectFolderDialog::ShowModal() const
 {
     if (testAnswer())
         return testAnswer()(m_title);
-    const QString chosen =
-        QFileDialog::getExistingDirectory(QApplication::activeWindow(), m_title, QString(),
-                                          QFileDialog::ShowDirsOnly);
+    const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), m_title,
+                                                             QString(), QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty())
         return {};
     return FolderItem(chosen);

@@ -55,9 +55,9 @@ protected:
     QStringList shown() const
     {
         QStringList names;
-        for (Control* c : {static_cast<Control*>(window->onFirst),
-                           static_cast<Control*>(window->onSecond),
-                           static_cast<Control*>(window->onWindow)})
+        for (Control* c :
+             {static_cast<Control*>(window->onFirst), static_cast<Control*>(window->onSecond),
+              static_cast<Control*>(window->onWindow)})
             if (c->widget()->isVisible())
                 names << c->Name();
         return names;
