@@ -685,12 +685,6 @@ bool MainWindow::_FileQuit_Action()
     return true;
 }
 
-// Commands built with the note, dialog, printing and preferences parts.
-bool MainWindow::_miAbout_Action()
-{
-    return true;
-}
-
 // --- control events ---------------------------------------------------------------------------
 
 void MainWindow::Splitview1_Open(Splitview* control)
@@ -712,10 +706,3 @@ bool MainWindow::Splitview1_MinSizeOfSubview(Splitview* control, Control* subvie
     size = 50;
     return true;
 }
-
-// Handlers built with the note and category operations.
-// --- note and category operations (built with those parts) ---------------------------------------
-
-void MainWindow::ShowPrefs() {}
-
-

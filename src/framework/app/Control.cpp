@@ -81,6 +81,18 @@ void Control::setBounds(int left, int top, int width, int height)
 void Control::setVisible(bool visible)
 {
     m_visible = visible;
+    applyVisibility();
+}
+
+void Control::setShownByContainer(bool shown)
+{
+    m_shownByContainer = shown;
+    applyVisibility();
+}
+
+void Control::applyVisibility()
+{
+    const bool visible = m_visible && m_shownByContainer;
     // Hiding the focused control moves the focus by program: that is no
     // focus change the owner hears about.
     const bool hadFocus = m_widget->hasFocus();

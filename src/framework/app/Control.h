@@ -49,6 +49,10 @@ public:
     // The control's own flags, not its parent's or its window's.
     bool Visible() const { return m_visible; }
     virtual void setVisible(bool visible);
+    // Containers (a tab panel) show and hide what they hold without touching
+    // the control's own Visible: the widget shows only while both allow it.
+    void setShownByContainer(bool shown);
+    bool ShownByContainer() const { return m_shownByContainer; }
     bool Enabled() const { return m_enabled; }
     virtual void setEnabled(bool enabled);
 
@@ -129,11 +133,13 @@ protected:
 
 private:
     friend class Window;
+    void applyVisibility();
     QPointer<QWidget> m_widget;
     Window* m_window = nullptr;
     Control* m_parent = nullptr;
     QString m_name;
     bool m_visible = true;
+    bool m_shownByContainer = true;
     bool m_enabled = true;
     bool m_placedByWindow = false;
     int m_tabIndex = 0;

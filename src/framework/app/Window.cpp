@@ -486,7 +486,7 @@ void Window::addControl(Control* control, const QString& name, Control* parent)
         w->setParent(m_content);
         w->raise(); // creation order is stacking order
         w->show();
-        if (!control->Visible())
+        if (!control->Visible() || !control->ShownByContainer())
             w->hide();
     }
     for (QWidget* input : control->inputWidgets())

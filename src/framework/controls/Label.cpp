@@ -62,8 +62,15 @@ void Label::growWindow()
 
 void Label::fitCaption()
 {
-    const int needed = label()->sizeHint().width();
-    if (!label()->wordWrap() && needed > Width())
+    QLabel* l = label();
+    if (l->wordWrap()) {
+        const int needed = l->heightForWidth(Width());
+        if (needed > Height())
+            setHeight(needed);
+        return;
+    }
+    const int needed = l->sizeHint().width();
+    if (needed > Width())
         setWidth(needed);
 }
 
@@ -104,12 +111,36 @@ void Label::setSelectable(bool selectable)
                                                 : Qt::NoTextInteraction);
 }
 
+void Label::setMouseCursor(Cursor cursor)
+{
+    m_cursor = cursor;
+    if (cursor.isNull())
+        widget()->unsetCursor();
+    else
+        widget()->setCursor(cursor.shape());
+}
+
 bool Label::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == label() && event->type() == QEvent::MouseButtonPress && MouseDown) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        Keyboard::EventScope keys(mouse->modifiers(), mouse->button());
-        return MouseDown(int(mouse->position().x()), int(mouse->position().y()));
+    if (watched != label())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (MouseDown) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            Keyboard::EventScope keys(mouse->modifiers(), mouse->button());
+            return MouseDown(int(mouse->position().x()), int(mouse->position().y()));
+        }
+        return false;
+    case QEvent::Enter:
+        if (MouseEnter)
+            MouseEnter();
+        return false;
+    case QEvent::Leave:
+        if (MouseExit)
+            MouseExit();
+        return false;
+    default:
+        return false;
     }
-    return false;
 }

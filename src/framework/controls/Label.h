@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/app/Control.h"
+#include "framework/graphics/Cursor.h"
 
 #include <QColor>
 
@@ -32,11 +33,20 @@ public:
     void setGrowsWindow(bool grows);
 
     // Widens a one-line label whose design caption this desktop's font makes
-    // wider than the design, as push buttons and check boxes do.
+    // wider than the design, as push buttons and check boxes do; a
+    // multi-line label grows downwards until all of its lines show.
     void fitCaption();
 
-    // Mouse presses, for labels that act on a click.
+    // The cursor while the mouse is over the label; nil is the normal one.
+    Cursor MouseCursor() const { return m_cursor; }
+    void setMouseCursor(Cursor cursor);
+
+    // Mouse presses, for labels that act on a click; true keeps the press
+    // from the label.
     std::function<bool(int x, int y)> MouseDown;
+    // The mouse came over the label, and left it.
+    std::function<void()> MouseEnter;
+    std::function<void()> MouseExit;
 
     QString snapshotText() const override { return Text(); }
 
@@ -47,4 +57,5 @@ private:
     QLabel* label() const;
     void growWindow();
     bool m_growsWindow = false;
+    Cursor m_cursor;
 };

@@ -159,3 +159,13 @@ bool perform(QWidget* textWidget, const QString& itemName)
 }
 
 } // namespace StandardEditItems
+
+bool TextField::ReadOnly() const
+{
+    return lineEdit()->isReadOnly();
+}
+
+void TextField::setReadOnly(bool readOnly)
+{
+    lineEdit()->setReadOnly(readOnly);
+}

@@ -16,6 +16,10 @@ public:
     QString Text() const;
     void setText(const QString& text);
 
+    // Shown and selectable, but the user cannot change it.
+    bool ReadOnly() const;
+    void setReadOnly(bool readOnly);
+
     // Masked entry (typed characters show as bullets).
     bool Password() const;
     void setPassword(bool masked);

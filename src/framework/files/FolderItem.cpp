@@ -16,30 +16,10 @@ QByteArray native(const QString& path)
     return QFile::encodeName(path);
 }
 
-// Copies an open file to a new file made exclusively with the given mode;
-// the partial copy is removed on failure. Answers 0 or the error number.
-int copyContents(const QString& source, const QString& target)
+// Copies the bytes of the open file in to the open file out. Answers 0 or
+// the error number.
+int copyOpenFile(int in, int out)
 {
-    const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return errno;
-    struct stat info {};
-    if (::fstat(in, &info) != 0) {
-        const int error = errno;
-        ::close(in);
-        return error;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        ::close(in);
-        return EISDIR;
-    }
-    const int out = ::open(native(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                           info.st_mode & 0777);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        return error;
-    }
     int error = 0;
     char buffer[65536];
     for (;;) {
@@ -65,6 +45,46 @@ int copyContents(const QString& source, const QString& target)
         if (error)
             break;
     }
+    return error;
+}
+
+// Makes a new folder entry lasting: a rename is only safe on disk once the
+// folder that holds it is flushed too.
+void syncFolderOf(const QString& path)
+{
+    const int folder = ::open(native(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    ::fsync(folder);
+    ::close(folder);
+}
+
+// Copies an open file to a new file made exclusively with the given mode;
+// the partial copy is removed on failure. Answers 0 or the error number.
+int copyContents(const QString& source, const QString& target)
+{
+    const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    struct stat info {};
+    if (::fstat(in, &info) != 0) {
+        const int error = errno;
+        ::close(in);
+        return error;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ::close(in);
+        return EISDIR;
+    }
+    const int out = ::open(native(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                           info.st_mode & 0777);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return error;
+    }
+    int error = copyOpenFile(in, out);
     // The umask may have narrowed the mode at creation; the copy gets the
     // source's mode exactly.
     if (!error && ::fchmod(out, info.st_mode & 0777) != 0)
@@ -188,6 +208,77 @@ bool FolderItem::MoveFileTo(const FolderItem& dest)
     if (rc != 0)
         return fail(errno);
     m_path = QDir::cleanPath(target);
+    return succeed();
+}
+
+FolderItem FolderItem::CopyToTemporaryFileIn(const FolderItem& folder)
+{
+    if (isNull() || folder.isNull()) {
+        fail(ENOENT);
+        return {};
+    }
+    const int in = ::open(native(m_path).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        fail(errno);
+        return {};
+    }
+    struct stat info {};
+    if (::fstat(in, &info) != 0 || S_ISDIR(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        ::close(in);
+        fail(error);
+        return {};
+    }
+    // Hidden, and made by mkstemp: owner-only and never an existing file.
+    QByteArray pattern =
+        native(folder.m_path + QStringLiteral("/.") + Name() + QStringLiteral(".XXXXXX"));
+    const int out = ::mkstemp(pattern.data());
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        fail(error);
+        return {};
+    }
+    int error = copyOpenFile(in, out);
+    if (!error && ::fchmod(out, 0600) != 0)
+        error = errno;
+    if (!error && ::fsync(out) != 0)
+        error = errno;
+    if (::close(out) != 0 && !error)
+        error = errno;
+    ::close(in);
+    if (error) {
+        ::unlink(pattern.constData());
+        fail(error);
+        return {};
+    }
+    succeed();
+    return FolderItem(QFile::decodeName(pattern));
+}
+
+bool FolderItem::RenameTo(const FolderItem& target, bool replaceExisting)
+{
+    if (isNull() || target.isNull())
+        return fail(ENOENT);
+    const QByteArray from = native(m_path);
+    const QByteArray to = native(target.m_path);
+    int rc = 0;
+    if (replaceExisting) {
+        rc = ::rename(from.constData(), to.constData());
+    } else {
+        rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // File systems without RENAME_NOREPLACE: a hard link never
+            // replaces anything either.
+            rc = ::link(from.constData(), to.constData());
+            if (rc == 0)
+                ::unlink(from.constData());
+        }
+    }
+    if (rc != 0)
+        return fail(errno);
+    m_path = target.m_path;
+    syncFolderOf(m_path);
     return succeed();
 }
 

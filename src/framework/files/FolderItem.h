@@ -44,6 +44,18 @@ public:
     // item names the new place.
     bool MoveFileTo(const FolderItem& dest);
 
+    // The first half of replacing a file safely: a complete copy of this
+    // file in folder under a new hidden name, private to the user (0600) and
+    // flushed to disk. Answers the copy, or a nil item with the error in
+    // this item's LastErrorCode (nothing is left behind then).
+    FolderItem CopyToTemporaryFileIn(const FolderItem& folder);
+    // The second half: renames this file to target in one step, so that
+    // target is either what it was or this file, never missing or partly
+    // written. An existing target is replaced only when replaceExisting is
+    // true; otherwise it fails with EEXIST. The folder's entry is flushed
+    // to disk before it answers.
+    bool RenameTo(const FolderItem& target, bool replaceExisting);
+
     int LastErrorCode() const { return m_lastError; }
 
     // True when both name the same existing file (device and inode), however

@@ -26,4 +26,8 @@ namespace System::Cursors {
 // Over a divider between controls side by side, and between stacked ones.
 inline constexpr Cursor SplitterEastWest{Qt::SplitHCursor};
 inline constexpr Cursor SplitterNorthSouth{Qt::SplitVCursor};
+// Over something that opens when clicked (a link).
+inline constexpr Cursor FingerPointer{Qt::PointingHandCursor};
+// The normal arrow.
+inline constexpr Cursor StandardPointer{Qt::ArrowCursor};
 } // namespace System::Cursors

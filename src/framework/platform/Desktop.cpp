@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace Desktop {
@@ -18,6 +19,13 @@ bool OpenFile(const QString& path)
 
 bool ShowURL(const QString& url)
 {
+    // A bare host name ("example.org", maybe with a port or a path) is a
+    // web address: the browser gets it over https.
+    static const QRegularExpression bareHost(QStringLiteral(
+        "^[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)+"
+        "(?::[0-9]+)?(?:/\\S*)?$"));
+    if (bareHost.match(url).hasMatch())
+        return ShowURL(QStringLiteral("https://") + url);
     const QUrl address(url, QUrl::StrictMode);
     if (!address.isValid() || address.scheme().isEmpty())
         return false;

@@ -11,7 +11,8 @@ namespace Desktop {
 // Opens an existing file with the default application for its type.
 bool OpenFile(const QString& path);
 
-// Opens a web or mail address ("https://...", "mailto:...").
+// Opens a web or mail address ("https://...", "mailto:..."); a bare host
+// name ("example.org") opens as "https://example.org".
 bool ShowURL(const QString& url);
 
 } // namespace Desktop

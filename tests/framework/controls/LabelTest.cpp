@@ -2,7 +2,10 @@
 #include "framework/app/Window.h"
 #include "framework/controls/PushButton.h"
 
+#include "support/Mouse.h"
+
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,5 +92,55 @@ TEST(Label, WordLongerThanALineWidensTheWindow)
     window->stMsg->setText("Cannot read " + QString("/very/long/folder").repeated(5) + "/notes.db");
     EXPECT_GT(window->Width(), 387);
     expectNothingClipped(window);
+    window->Close();
+}
+
+TEST(Label, LinkLabelHearsTheMouseComeAndGoAndShowsItsCursor)
+{
+    auto* window = Window::Create<BoxWindow>();
+    Label* link = window->stMsg;
+    QStringList log;
+    link->MouseEnter = [&] {
+        log << "enter";
+        link->setMouseCursor(System::Cursors::FingerPointer);
+    };
+    link->MouseExit = [&] {
+        log << "exit";
+        link->setMouseCursor(System::Cursors::StandardPointer);
+    };
+    link->MouseDown = [&](int x, int y) {
+        log << QString("down %1,%2").arg(x).arg(y);
+        return false;
+    };
+    window->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
+    EXPECT_TRUE(link->MouseCursor().isNull());
+
+    bwtest::mouseMove(window->btnOk, 5, 5);
+    bwtest::mouseMove(link, 10, 10);
+    EXPECT_EQ(link->widget()->cursor().shape(), Qt::PointingHandCursor);
+    bwtest::mouseClick(link, 12, 11);
+    bwtest::mouseMove(window->btnOk, 5, 5);
+    EXPECT_EQ(log, (QStringList{"enter", "down 12,11", "exit"}));
+    EXPECT_EQ(link->MouseCursor(), System::Cursors::StandardPointer);
+    EXPECT_EQ(link->widget()->cursor().shape(), Qt::ArrowCursor);
+
+    link->setMouseCursor(nullptr);
+    EXPECT_FALSE(link->widget()->testAttribute(Qt::WA_SetCursor)) << "nil is the normal cursor";
+    window->Close();
+}
+
+TEST(Label, FitCaptionShowsEveryLineOfAMultiLineLabel)
+{
+    auto* window = Window::Create<BoxWindow>();
+    auto* label = new Label;
+    label->setBounds(10, 10, 120, 20);
+    window->addControl(label, "StaticText1");
+    label->setMultiline(true);
+    label->setText("A text of many words that this narrow label must wrap over several lines.");
+    label->fitCaption();
+    EXPECT_EQ(label->Width(), 120) << "a wrapped label keeps its width";
+    EXPECT_GE(label->Height(), static_cast<QLabel*>(label->widget())->heightForWidth(120));
+    EXPECT_GT(label->Height(), 20);
     window->Close();
 }

@@ -1,5 +1,6 @@
 #include "framework/files/FolderItem.h"
 #include "support/FileMode.h"
+#include "support/FileSizeLimit.h"
 #include "support/FreshHome.h"
 
 #include <QDir>
@@ -134,3 +135,77 @@ TEST_F(FolderItemTest, MoveKeepsTheSameFileAndNeverOverwrites)
 }
 
 } // namespace
+
+namespace {
+QStringList entriesOf(const FolderItem& folder)
+{
+    return QDir(folder.AbsolutePath())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+} // namespace
+
+TEST_F(FolderItemTest, TemporaryCopyIsPrivateCompleteAndRenamedIntoPlace)
+{
+    FolderItem source = root.Child("notes.db");
+    writeFile(source.AbsolutePath(), QByteArray(200000, 'n'));
+    QFile::setPermissions(source.AbsolutePath(), QFile::ReadOwner | QFile::WriteOwner |
+                                                     QFile::ReadGroup | QFile::ReadOther);
+    FolderItem other = root.Child("other");
+    ASSERT_TRUE(other.CreateAsFolder());
+    FolderItem target = other.Child("notes.db");
+    writeFile(target.AbsolutePath(), "the previous copy");
+
+    FolderItem copy = source.CopyToTemporaryFileIn(other);
+    ASSERT_FALSE(copy.isNull()) << source.LastErrorCode();
+    EXPECT_TRUE(copy.Name().startsWith(".notes.db.")) << "hidden, beside the target";
+    EXPECT_EQ(copy.Parent().AbsolutePath(), other.AbsolutePath());
+    EXPECT_EQ(bwtest::fileMode(copy.AbsolutePath()), 0600) << "private whatever the source's mode";
+    EXPECT_EQ(readFile(copy.AbsolutePath()), readFile(source.AbsolutePath()));
+
+    // Without leave to replace, a file of that name stays as it is.
+    EXPECT_FALSE(copy.RenameTo(target, false));
+    EXPECT_EQ(copy.LastErrorCode(), EEXIST);
+    EXPECT_EQ(readFile(target.AbsolutePath()), "the previous copy");
+
+    ASSERT_TRUE(copy.RenameTo(target, true));
+    EXPECT_EQ(copy.AbsolutePath(), target.AbsolutePath());
+    EXPECT_EQ(readFile(target.AbsolutePath()), QByteArray(200000, 'n'));
+    EXPECT_EQ(entriesOf(other), QStringList{"notes.db"}) << "no temporary file is left";
+    EXPECT_TRUE(source.Exists()) << "a copy, not a move";
+
+    FolderItem fresh = source.CopyToTemporaryFileIn(root);
+    ASSERT_FALSE(fresh.isNull());
+    EXPECT_TRUE(fresh.RenameTo(root.Child("new.db"), false)) << "nothing to replace";
+}
+
+TEST_F(FolderItemTest, FailedTemporaryCopyLeavesNothingBehind)
+{
+    FolderItem source = root.Child("notes.db");
+    writeFile(source.AbsolutePath(), QByteArray(64 * 1024, 'n'));
+    FolderItem other = root.Child("other");
+    ASSERT_TRUE(other.CreateAsFolder());
+
+    struct Case {
+        const char* name;
+        FolderItem from, into;
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {"missing source", root.Child("missing.db"), other, ENOENT},
+        {"source is a folder", other, root, EISDIR},
+        {"missing folder", source, root.Child("nowhere"), ENOENT},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.from.CopyToTemporaryFileIn(c.into).isNull());
+        EXPECT_EQ(c.from.LastErrorCode(), c.error);
+    }
+    {
+        SCOPED_TRACE("the disk refuses the bytes");
+        bwtest::FileSizeLimit limit(16 * 1024);
+        EXPECT_TRUE(source.CopyToTemporaryFileIn(other).isNull());
+        EXPECT_EQ(source.LastErrorCode(), EFBIG);
+    }
+    EXPECT_TRUE(entriesOf(other).isEmpty()) << entriesOf(other).join(",").toStdString();
+    EXPECT_EQ(readFile(source.AbsolutePath()).size(), 64 * 1024);
+}

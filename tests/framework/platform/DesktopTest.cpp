@@ -15,12 +15,12 @@ class OpenedUrls : public QObject {
 public:
     OpenedUrls()
     {
-        for (const char* scheme : {"file", "https", "mailto"})
+        for (const char* scheme : {"file", "http", "https", "mailto"})
             QDesktopServices::setUrlHandler(scheme, this, "open");
     }
     ~OpenedUrls() override
     {
-        for (const char* scheme : {"file", "https", "mailto"})
+        for (const char* scheme : {"file", "http", "https", "mailto"})
             QDesktopServices::unsetUrlHandler(scheme);
     }
     QList<QUrl> urls;
@@ -64,6 +64,36 @@ TEST(Desktop, ShowURLOpensWebAndMailAddresses)
     ASSERT_EQ(opened.urls.size(), 2);
     EXPECT_EQ(opened.urls[0], QUrl("https://example.org/notes"));
     EXPECT_EQ(opened.urls[1].scheme(), "mailto");
+}
+
+TEST(Desktop, ShowURLOpensABareHostOverHttps)
+{
+    struct Case {
+        const char* given;
+        const char* opened; // nullptr: refused
+    };
+    const std::vector<Case> cases = {
+        {"brindlewick.example.org", "https://brindlewick.example.org"},
+        {"www.example.org/notes", "https://www.example.org/notes"},
+        {"example.org:8080", "https://example.org:8080"},
+        {"http://example.org", "http://example.org"},
+        {"mailto:someone@example.org", "mailto:someone@example.org"},
+        {"someone@example.org", nullptr},
+        {"example", nullptr},
+        {"not an address.org", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        OpenedUrls opened;
+        EXPECT_EQ(Desktop::ShowURL(c.given), c.opened != nullptr);
+        if (c.opened) {
+            ASSERT_EQ(opened.urls.size(), 1);
+            EXPECT_EQ(opened.urls.front().toString(), c.opened);
+        } else {
+            EXPECT_TRUE(opened.urls.isEmpty());
+        }
+    }
 }
 
 #include "DesktopTest.moc"

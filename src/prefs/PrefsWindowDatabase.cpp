@@ -1,0 +1,160 @@
+// The Database tab's file actions: moving the notes database to another
+// folder, backing it up, and compacting it. Each acts at once, whatever
+// button later closes the window.
+
+#include "prefs/PrefsWindow.h"
+
+#include "core/App.h"
+#include "core/Globals.h"
+#include "core/SupPrefs.h"
+#include "framework/controls/PushButton.h"
+#include "framework/controls/TextField.h"
+#include "framework/database/SQLDatabase.h"
+#include "framework/files/FolderItem.h"
+#include "framework/platform/SelectFolderDialog.h"
+#include "mainwindow/MainWindow.h"
+
+namespace {
+
+const QString kDatabaseName = QStringLiteral("Brindlewick Notes.db");
+
+// Whether two folder texts name one folder on disk. Folder names differ by
+// letter case on Linux, and a link is another way to the same folder: only
+// the folder itself tells.
+bool sameFolder(const FolderItem& chosen, const QString& folderText)
+{
+    return chosen.SameFileAs(FolderItem(folderText));
+}
+
+} // namespace
+
+void PrefsWindow::reconnect(const QString& key)
+{
+    App* app = App::instance();
+    SQLDatabase* db = app->DB();
+    db->setEncryptionKey(key);
+    if (!db->Connect()) {
+        app->DisplayDatabaseError(false);
+        app->Quit(0);
+    }
+}
+
+void PrefsWindow::btnBrowse_Action(PushButton* control)
+{
+    Q_UNUSED(control);
+    const FolderItem chosen = SelectFolderDialog().ShowModal();
+    if (chosen.isNull() || !chosen.Directory())
+        return;
+    if (sameFolder(chosen, m_edLocation->Text()))
+        return;
+
+    App* app = App::instance();
+    SQLDatabase* db = app->DB();
+    const QString newFolder = chosen.AbsolutePath();
+    const QString savedKey = db->EncryptionKey();
+    db->Close();
+
+    FolderItem source(m_edLocation->Text() + kDatabaseName);
+    if (source.isNull() || !source.Exists() || source.Directory()) {
+        reconnect(savedKey);
+        return;
+    }
+    const FolderItem target(newFolder + kDatabaseName);
+    const bool replacing = target.Exists();
+    if (replacing &&
+        !Globals::AskUser(QStringLiteral(
+            "A file of the same name already exists in the chosen location, overwrite?"))) {
+        reconnect(savedKey);
+        return;
+    }
+
+    // The database goes to the new folder as a complete copy under a
+    // temporary name, which then takes the target's name in one step: a
+    // file already there is replaced only by that rename, and whatever
+    // fails, the database is still whole in its old place.
+    FolderItem copy = source.CopyToTemporaryFileIn(chosen);
+    if (copy.isNull()) {
+        Globals::ErrorMsg(QStringLiteral("Unable to move the notes database."));
+        reconnect(savedKey);
+        return;
+    }
+    if (!copy.RenameTo(target, replacing)) {
+        copy.Delete();
+        Globals::ErrorMsg(replacing ? QStringLiteral("Unable to overwrite the file.")
+                                    : QStringLiteral("Unable to move the notes database."));
+        reconnect(savedKey);
+        return;
+    }
+
+    // The next start looks in the new folder before the old file goes, so
+    // that no moment leaves the preferences pointing at a folder without
+    // the database.
+    m_edLocation->setText(newFolder);
+    SupPrefs::PutPref(QStringLiteral("Location"), newFolder);
+    source.Delete();
+
+    const FolderItem moved(m_edLocation->Text() + kDatabaseName);
+    if (moved.Exists() && !moved.Directory())
+        db->setDatabaseFile(moved);
+    reconnect(savedKey);
+    MainWindow* window = MainWindow::instance();
+    window->LoadCats(app->cidx());
+    window->LoadNotes(app->NIdx(), true);
+}
+
+void PrefsWindow::btnBackup_Action(PushButton* control)
+{
+    Q_UNUSED(control);
+    SelectFolderDialog dialog;
+    dialog.setTitle(QStringLiteral("Chose a folder for backup"));
+    const FolderItem chosen = dialog.ShowModal();
+    if (chosen.isNull() || !chosen.Directory())
+        return;
+    App* app = App::instance();
+    const QString location = app->LocationFolder();
+    if (sameFolder(chosen, location)) {
+        Globals::ErrorMsg(QStringLiteral("You must select a different folder."));
+        return;
+    }
+    FolderItem source(location + kDatabaseName);
+    if (source.isNull() || !source.Exists())
+        return;
+    const FolderItem target(chosen.AbsolutePath() + kDatabaseName);
+    const bool replacing = target.Exists();
+    if (replacing &&
+        !Globals::AskUser(QStringLiteral(
+            "A file of the same name already exists in the chosen location, overwrite?")))
+        return;
+
+    // The file's bytes as they are on disk (still enciphered with the master
+    // password), copied beside the old backup and renamed over it only once
+    // complete: a failed copy leaves the previous backup whole.
+    auto failed = [](int code) {
+        Globals::ErrorMsg(QStringLiteral("An error occurred during backup/copy - error code ") +
+                          QString::number(code));
+    };
+    FolderItem copy = source.CopyToTemporaryFileIn(chosen);
+    if (copy.isNull()) {
+        failed(source.LastErrorCode());
+        return;
+    }
+    if (!copy.RenameTo(target, replacing)) {
+        const int code = copy.LastErrorCode();
+        copy.Delete();
+        failed(code);
+        return;
+    }
+    Globals::InfoMsg(QStringLiteral("Database was successfully backed up."));
+}
+
+void PrefsWindow::btnVacuum_Action(PushButton* control)
+{
+    Q_UNUSED(control);
+    App* app = App::instance();
+    app->DB()->SQLExecute(QStringLiteral("VACUUM"));
+    if (app->DB()->Error()) {
+        app->DisplayDatabaseError(false);
+        return;
+    }
+    Globals::InfoMsg(QStringLiteral("Defragmentation complete."));
+}

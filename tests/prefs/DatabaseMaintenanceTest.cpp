@@ -1,0 +1,387 @@
+#include "PrefsFixture.h"
+
+#include "controls/undoEditFieldClass.h"
+#include "core/App.h"
+#include "core/SupPrefs.h"
+#include "framework/controls/Label.h"
+#include "framework/controls/Listbox.h"
+#include "framework/controls/PushButton.h"
+#include "framework/controls/TextField.h"
+#include "framework/database/SQLDatabase.h"
+#include "framework/platform/SelectFolderDialog.h"
+#include "prefs/PrefsWindow.h"
+#include "support/DatabaseFixture.h"
+#include "support/FileMode.h"
+#include "support/FileSizeLimit.h"
+#include "support/ReadLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "support/QtPrinters.h"
+
+namespace {
+
+const QString kName = "Brindlewick Notes.db";
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// The categories a fresh connection finds in the file with key; empty when
+// it does not open.
+QStringList categoriesIn(const QString& path, const QString& key = {})
+{
+    SQLDatabase db;
+    db.setDatabaseFile(FolderItem(path));
+    db.setEncryptionKey(key);
+    if (!db.Connect())
+        return {};
+    QStringList names;
+    auto rows = db.SQLSelect("SELECT Category FROM Categories ORDER BY Category");
+    for (; rows && !rows->EOF(); rows->MoveNext())
+        names << rows->IdxField(1).StringValue();
+    rows.reset();
+    db.Close();
+    return names;
+}
+
+// The chooser answers folder (a nil item: cancelled) and notes its title.
+void chooseFolder(const QString& folder, QString* title = nullptr)
+{
+    setSelectFolderAnswerForTesting([folder, title](const QString& shownTitle) {
+        if (title)
+            *title = shownTitle;
+        return folder.isEmpty() ? FolderItem() : FolderItem(folder);
+    });
+}
+
+class DatabaseMaintenanceTest : public PrefsTest {
+protected:
+    QString makeFolder(const QString& name)
+    {
+        const QString path = home->path() + "/" + name;
+        QDir().mkpath(path);
+        return FolderItem(path).AbsolutePath();
+    }
+    QString livePath() const { return defaultDatabaseFile().AbsolutePath(); }
+    QString liveFolder() const { return defaultDatabaseFile().Parent().AbsolutePath(); }
+
+    // The database connection still works and holds the kept category.
+    void expectConnectedToKept()
+    {
+        auto rows = App::instance()->DB()->SQLSelect("SELECT Category FROM Categories");
+        ASSERT_TRUE(rows) << "not connected";
+        EXPECT_EQ(rows->IdxField(1).StringValue(), "Kept");
+    }
+
+    // Pushes the button on the Database tab; inner queues the answers to
+    // the windows the button puts up.
+    void pushOnDatabaseTab(PushButton* (PrefsWindow::*button)() const,
+                           const std::function<void()>& inner = {})
+    {
+        withPrefs([button, inner](PrefsWindow* p) {
+            if (inner)
+                inner();
+            (p->*button)()->Push();
+            p->btnCancel()->Push();
+        });
+    }
+};
+
+} // namespace
+
+// Unencrypted and encrypted: the moved file is the same file, connected
+// again with the same key and no password prompt.
+class MoveTest : public DatabaseMaintenanceTest,
+                 public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MoveTest, MoveTakesTheDatabaseAlongAndReconnectsWithoutAPrompt)
+{
+    const QString key = GetParam();
+    makeDatabase(defaultDatabaseFile(), key);
+    App* app = startProgram(key);
+    const QString target = makeFolder("moved here");
+    const QByteArray before = bytesOf(livePath());
+    chooseFolder(target);
+    withPrefs([&](PrefsWindow* p) {
+        p->btnBrowse()->Push();
+        EXPECT_EQ(p->edLocation()->Text(), target);
+        p->btnCancel()->Push();
+    });
+    EXPECT_EQ(SupPrefs::GetPref("Location"), target) << "stored even though Cancel closed";
+    EXPECT_FALSE(QFile::exists(livePath())) << "the old folder holds no database";
+    EXPECT_EQ(bytesOf(target + kName), before) << "the file itself, enciphered alike";
+    EXPECT_EQ(bwtest::fileMode(target + kName), 0600);
+    EXPECT_EQ(entriesOf(target), QStringList{kName}) << "no temporary file is left";
+    EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), target + kName);
+    EXPECT_EQ(app->DB()->EncryptionKey(), key);
+    expectConnectedToKept();
+    EXPECT_EQ(app->LocationFolder(), target);
+    EXPECT_EQ(categoriesIn(target + kName, key), QStringList{"Kept"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MoveTest, ::testing::Values("", "secret"), [](const auto& info) {
+    return std::string(*info.param ? "Encrypted" : "Unencrypted");
+});
+
+TEST_F(DatabaseMaintenanceTest, MoveReloadsTheListsAndKeepsUnsavedEdits)
+{
+    makeDatabase(defaultDatabaseFile());
+    startProgram();
+    ASSERT_GT(window->CatList()->ListCount(), 0) << "the lists are filled at start-up";
+    ASSERT_GE(window->NoteList()->ListIndex(), 0);
+    window->edNote()->setText("typed before the move");
+    ASSERT_TRUE(window->Modified());
+    const int shownNote = window->SaveThisRecord();
+
+    const QString target = makeFolder("moved");
+    chooseFolder(target);
+    window->CatList()->setCell(0, 0, "stale"); // so that the reload shows
+    pushOnDatabaseTab(&PrefsWindow::btnBrowse);
+
+    EXPECT_GT(window->CatList()->ListCount(), 0) << "reloaded from the moved file";
+    EXPECT_EQ(window->CatList()->Cell(window->CatList()->ListIndex(), 0), "Kept");
+    // The edit is either still in the editor or already saved into the
+    // moved file, but it is nowhere lost.
+    window->SaveNote();
+    SQLDatabase db;
+    db.setDatabaseFile(FolderItem(target + kName));
+    ASSERT_TRUE(db.Connect());
+    auto rows = db.SQLSelect("SELECT Note FROM Notes WHERE ID = " + QString::number(shownNote));
+    ASSERT_TRUE(rows && !rows->EOF());
+    EXPECT_EQ(rows->IdxField(1).StringValue(), "typed before the move");
+}
+
+TEST_F(DatabaseMaintenanceTest, MoveToTheSameFolderDoesNothing)
+{
+    // The database in a folder of its own, with a folder beside it whose
+    // name differs only in letter case: on Linux that is another folder.
+    const QString notes = makeFolder("notes");
+    const QString other = makeFolder("NOTES");
+    QFile::link(home->path() + "/notes", home->path() + "/link to notes");
+    SupPrefs::PutPref("Location", notes);
+    makeDatabase(FolderItem(notes + kName));
+    App* app = startProgram();
+
+    struct Case {
+        const char* name;
+        QString chosen;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {"cancelled", QString(), false},
+        {"the same folder", notes, false},
+        {"the same folder spelt without the separator", home->path() + "/notes", false},
+        {"a link to it", home->path() + "/link to notes/", false},
+        {"a file, not a folder", notes + kName, false},
+        {"a folder differing in letter case", other, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An open transaction survives only if the connection is never
+        // closed.
+        ASSERT_TRUE(app->DB()->SQLExecute("INSERT INTO Categories (Category) VALUES ('pending')"));
+        chooseFolder(c.chosen);
+        withPrefs([](PrefsWindow* p) {
+            p->btnBrowse()->Push();
+            p->btnCancel()->Push();
+        });
+        auto rows =
+            app->DB()->SQLSelect("SELECT COUNT(*) FROM Categories WHERE Category = 'pending'");
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rows->IdxField(1).IntegerValue(), c.moves ? 0 : 1);
+        app->DB()->Rollback();
+        EXPECT_EQ(QFile::exists(notes + kName), !c.moves);
+        EXPECT_EQ(SupPrefs::GetPref("Location"), c.moves ? other : notes);
+        expectConnectedToKept();
+    }
+}
+
+TEST_F(DatabaseMaintenanceTest, MoveOntoAFileOfTheSameNameAsksFirst)
+{
+    makeDatabase(defaultDatabaseFile());
+    App* app = startProgram();
+    const QString target = makeFolder("occupied");
+    makeDatabase(FolderItem(target + kName));
+    SQLDatabase mark;
+    mark.setDatabaseFile(FolderItem(target + kName));
+    ASSERT_TRUE(mark.Connect());
+    mark.SQLExecute("UPDATE Categories SET Category = 'Theirs'");
+    mark.Commit();
+    mark.Close();
+    const QByteArray theirs = bytesOf(target + kName);
+    const QByteArray ours = bytesOf(livePath());
+    chooseFolder(target);
+
+    pushOnDatabaseTab(&PrefsWindow::btnBrowse, [] { expectOverwriteQuestion(false); });
+    EXPECT_EQ(bytesOf(target + kName), theirs) << "No leaves their file alone";
+    EXPECT_EQ(bytesOf(livePath()), ours);
+    EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), livePath());
+    expectConnectedToKept();
+
+    pushOnDatabaseTab(&PrefsWindow::btnBrowse, [] { expectOverwriteQuestion(true); });
+    EXPECT_EQ(categoriesIn(target + kName), QStringList{"Kept"})
+        << "Yes replaces it with the moved database";
+    EXPECT_FALSE(QFile::exists(livePath()));
+    EXPECT_EQ(entriesOf(target), QStringList{kName});
+    expectConnectedToKept();
+}
+
+TEST_F(DatabaseMaintenanceTest, FailedMoveKeepsBothFilesAndSaysWhy)
+{
+    struct Case {
+        const char* name;
+        bool targetIsFolder; // else a file the copy cannot be written over
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"the copy is refused", false, "Unable to move the notes database."},
+        {"the file there cannot be replaced", true, "Unable to overwrite the file."},
+    };
+    makeDatabase(defaultDatabaseFile());
+    App* app = startProgram();
+    // Big enough for a size limit to stop its copy.
+    auto db = app->DB();
+    for (int i = 0; i < 40; ++i)
+        db->SQLExecute("INSERT INTO Notes (Description, Note) VALUES ('padding', '" +
+                       QString(1000, 'x') + "')");
+    ASSERT_TRUE(db->Commit());
+    const QByteArray ours = bytesOf(livePath());
+    ASSERT_GT(ours.size(), 40000);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = makeFolder(c.name);
+        if (c.targetIsFolder)
+            QDir().mkpath(target + kName + "/inside");
+        else
+            makeDatabase(FolderItem(target + kName));
+        const QStringList entries = entriesOf(target);
+        const QByteArray theirs = bytesOf(target + kName);
+        chooseFolder(target);
+        withPrefs([&](PrefsWindow* p) {
+            expectOverwriteQuestion(true);
+            expectMessage(c.message);
+            {
+                std::unique_ptr<bwtest::FileSizeLimit> limit;
+                if (!c.targetIsFolder)
+                    limit = std::make_unique<bwtest::FileSizeLimit>(16 * 1024);
+                p->btnBrowse()->Push();
+            }
+            EXPECT_EQ(p->edLocation()->Text(), liveFolder());
+            p->btnCancel()->Push();
+        });
+        EXPECT_EQ(bytesOf(livePath()), ours);
+        EXPECT_EQ(entriesOf(target), entries) << "their file whole, no temporary file left";
+        EXPECT_EQ(bytesOf(target + kName), theirs);
+        EXPECT_EQ(SupPrefs::GetPref("Location"), liveFolder());
+        EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), livePath());
+        expectConnectedToKept();
+    }
+}
+
+TEST_F(DatabaseMaintenanceTest, BackupIsRefusedIntoTheDatabasesOwnFolder)
+{
+    makeDatabase(defaultDatabaseFile());
+    startProgram();
+    QFile::link(defaultDatabaseFile().Parent().AbsolutePath(), home->path() + "/link");
+    for (const QString& chosen : {liveFolder(), home->path() + "/link"}) {
+        SCOPED_TRACE(chosen.toStdString());
+        QString title;
+        chooseFolder(chosen, &title);
+        pushOnDatabaseTab(&PrefsWindow::btnBackup,
+                          [] { expectMessage("You must select a different folder."); });
+        EXPECT_EQ(title, "Chose a folder for backup");
+        EXPECT_EQ(entriesOf(liveFolder()).filter(kName), QStringList{kName});
+        EXPECT_TRUE(entriesOf(liveFolder()).filter(QRegularExpression("^\\.")).isEmpty());
+    }
+}
+
+TEST_F(DatabaseMaintenanceTest, BackupCopiesTheEncryptedFileAndReplacesAnOldOneOnlyWhenAsked)
+{
+    makeDatabase(defaultDatabaseFile(), "secret");
+    App* app = startProgram("secret");
+    const QString backups = makeFolder("backups");
+    chooseFolder(backups);
+
+    pushOnDatabaseTab(&PrefsWindow::btnBackup,
+                      [] { expectMessage("Database was successfully backed up."); });
+    EXPECT_EQ(bytesOf(backups + kName), bytesOf(livePath()));
+    EXPECT_EQ(bwtest::fileMode(backups + kName), 0600);
+    EXPECT_EQ(categoriesIn(backups + kName, "secret"), QStringList{"Kept"})
+        << "the backup opens with the same password";
+    EXPECT_TRUE(categoriesIn(backups + kName).isEmpty()) << "and only with it";
+    expectConnectedToKept();
+
+    bwtest::addCategory(*app->DB(), "Later");
+    const QByteArray first = bytesOf(backups + kName);
+    pushOnDatabaseTab(&PrefsWindow::btnBackup, [] { expectOverwriteQuestion(false); });
+    EXPECT_EQ(bytesOf(backups + kName), first);
+
+    pushOnDatabaseTab(&PrefsWindow::btnBackup, [] {
+        expectOverwriteQuestion(true);
+        expectMessage("Database was successfully backed up.");
+    });
+    EXPECT_EQ(categoriesIn(backups + kName, "secret"), (QStringList{"Kept", "Later"}));
+    EXPECT_EQ(entriesOf(backups), QStringList{kName});
+}
+
+TEST_F(DatabaseMaintenanceTest, FailedBackupKeepsTheOldBackupWhole)
+{
+    makeDatabase(defaultDatabaseFile());
+    App* app = startProgram();
+    const QString backups = makeFolder("backups");
+    makeDatabase(FolderItem(backups + kName));
+    const QByteArray old = bytesOf(backups + kName);
+    for (int i = 0; i < 40; ++i)
+        app->DB()->SQLExecute("INSERT INTO Notes (Description, Note) VALUES ('padding', '" +
+                              QString(1000, 'x') + "')");
+    ASSERT_TRUE(app->DB()->Commit());
+
+    chooseFolder(backups);
+    withPrefs([](PrefsWindow* p) {
+        expectOverwriteQuestion(true);
+        expectMessage("An error occurred during backup/copy - error code 27"); // EFBIG
+        {
+            bwtest::FileSizeLimit limit(16 * 1024);
+            p->btnBackup()->Push();
+        }
+        p->btnCancel()->Push();
+    });
+    EXPECT_EQ(bytesOf(backups + kName), old);
+    EXPECT_EQ(entriesOf(backups), QStringList{kName});
+    expectConnectedToKept();
+}
+
+TEST_F(DatabaseMaintenanceTest, DefragReportsSuccessAndFailureAsTheyAre)
+{
+    makeDatabase(defaultDatabaseFile());
+    startProgram();
+    pushOnDatabaseTab(&PrefsWindow::btnVacuum, [] { expectMessage("Defragmentation complete."); });
+
+    // Another reader keeps the file from being rewritten.
+    bwtest::ReadLock lock(defaultDatabaseFile());
+    ASSERT_TRUE(lock.held());
+    pushOnDatabaseTab(&PrefsWindow::btnVacuum, [] {
+        // Only the error, no word of success after it.
+        ModalTestHook::expect([](Window* w) {
+            EXPECT_STREQ(w->metaObject()->className(), "NotifyBoxWindow");
+            auto* label = qobject_cast<Label*>(w->controlNamed("stMsg"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(label->Text().startsWith("Database error: 5\n"))
+                << label->Text().toStdString();
+            qobject_cast<PushButton*>(w->controlNamed("btnOk"))->Push();
+        });
+    });
+    expectConnectedToKept();
+}
