@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Pictures.h"
 #include "core/SupPrefs.h"
+#include "core/TypeAhead.h"
 #include "framework/app/KeyText.h"
 #include "framework/controls/Canvas.h"
 #include "framework/controls/CheckBox.h"
@@ -12,7 +13,6 @@
 #include "framework/controls/PushButton.h"
 #include "framework/controls/TextField.h"
 #include "framework/database/SQLDatabase.h"
-#include "framework/input/Keyboard.h"
 #include "framework/text/TextFunctions.h"
 #include "mainwindow/MainWindow.h"
 
@@ -39,30 +39,6 @@ int characterCount(const QString& text)
 QString boolText(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
-}
-
-// A list's type-ahead: the first row whose column 0 starts with the typed
-// letter (A to X) or digit. While the list has rows every key counts as
-// handled, so the arrows do not move the selection; keys with Ctrl or Alt
-// are left to the list and the menus.
-bool typeAhead(Listbox* list, const QString& key)
-{
-    if (list->ListCount() == 0 || Keyboard::CommandKey() || Keyboard::OptionKey())
-        return false;
-    const QString upper = Uppercase(key);
-    const int code = Asc(upper);
-    const bool letter = code >= 65 && code <= 88;
-    const bool digit = !(upper < QStringLiteral("0")) && !(upper > QStringLiteral("9"));
-    if (letter || digit) {
-        const QString first = upper.left(1);
-        for (int row = 0; row < list->ListCount(); ++row) {
-            if (Uppercase(list->Cell(row, 0).left(1)) == first) {
-                list->setListIndex(row);
-                break;
-            }
-        }
-    }
-    return true;
 }
 
 // One hit of the search, waiting for its category's turn in the list.
@@ -335,7 +311,7 @@ bool FindWindow::Listbox1_KeyDown(const QString& key)
         m_btnGoTo->Push();
         return true;
     }
-    return typeAhead(m_Listbox1, key);
+    return ListTypeAhead(m_Listbox1, key);
 }
 
 void FindWindow::Listbox1_Change()

@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/Globals.h"
 #include "core/Pictures.h"
+#include "core/TypeAhead.h"
 #include "framework/controls/Canvas.h"
 #include "framework/controls/Label.h"
 #include "framework/controls/Listbox.h"
@@ -10,7 +11,6 @@
 #include "framework/database/SQLDatabase.h"
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Graphics.h"
-#include "framework/input/Keyboard.h"
 #include "framework/text/TextFunctions.h"
 #include "mainwindow/MainWindow.h"
 
@@ -89,33 +89,9 @@ void MoveToWindow::Event_Open()
     }
 }
 
-bool MoveToWindow::TypeAhead(Listbox* list, const QString& key)
-{
-    if (list->ListCount() == 0)
-        return false;
-    // Keys with Ctrl or Alt are shortcuts, as in the main window's lists.
-    if (Keyboard::CommandKey() || Keyboard::OptionKey())
-        return false;
-    const QString upper = Uppercase(key);
-    const int code = Asc(upper);
-    const bool letter = code >= 65 && code <= 88;
-    const bool digit = !(upper < QLatin1String("0")) && !(upper > QLatin1String("9"));
-    if (letter || digit) {
-        const QChar first = upper.at(0);
-        for (int row = 0; row < list->ListCount(); ++row) {
-            const QString text = list->Cell(row, 0);
-            if (!text.isEmpty() && text.at(0).toUpper() == first) {
-                list->setListIndex(row);
-                break;
-            }
-        }
-    }
-    return true;
-}
-
 bool MoveToWindow::Listbox1_KeyDown(const QString& key)
 {
-    return TypeAhead(m_Listbox1, key);
+    return ListTypeAhead(m_Listbox1, key);
 }
 
 bool MoveToWindow::Listbox1_CellBackgroundPaint(Graphics& g, int row, int column)

@@ -26,12 +26,6 @@ public:
     void btnOk_Action();
     void btnCancel_Action();
 
-    // The type-ahead rule shared with the find dialog's result list: a
-    // letter A to X or a digit selects the first row whose column 0 starts
-    // with it, in either case. While the list has rows every key without
-    // Ctrl or Alt counts as handled, arrows and Tab included.
-    static bool TypeAhead(Listbox* list, const QString& key);
-
 protected:
     void Layout() override;
     void CreateControls() override;

@@ -4,6 +4,7 @@
 #include "controls/undoEditFieldClass.h"
 #include "core/FileTypes1.h"
 #include "core/Globals.h"
+#include "core/TypeAhead.h"
 #include "framework/app/KeyText.h"
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/Label.h"
@@ -21,31 +22,6 @@
 #include "notes/History.h"
 
 namespace {
-
-// Type-ahead: a letter A to X or a digit selects the first row that begins
-// with it. Every other key is taken too while the list has rows, so arrows
-// do not move the selection. Keys with Ctrl or Alt are left alone: they are
-// menu shortcuts.
-bool typeAhead(Listbox* list, const QString& key)
-{
-    if (list->ListCount() == 0 || key.isEmpty())
-        return false;
-    if (Keyboard::CommandKey() || Keyboard::OptionKey())
-        return false;
-    const QString upper = key.toUpper();
-    const int code = upper.at(0).unicode();
-    const bool letter = code >= 'A' && code <= 'X';
-    const bool digit = upper.left(1) >= QLatin1String("0") && upper.left(1) <= QLatin1String("9");
-    if (letter || digit) {
-        for (int row = 0; row < list->ListCount(); ++row) {
-            if (list->Cell(row, 0).toUpper().startsWith(upper.at(0))) {
-                list->setListIndex(row);
-                break;
-            }
-        }
-    }
-    return true;
-}
 
 // Keeps the secure-code bypass on for one scope only, however it is left.
 class DontAskScope {
@@ -151,7 +127,7 @@ void MainWindow::CatList_DoubleClick(Listbox* control)
 
 bool MainWindow::CatList_KeyDown(Listbox* control, const QString& key)
 {
-    return typeAhead(control, key);
+    return ListTypeAhead(control, key);
 }
 
 // --- the note list -------------------------------------------------------------------------
@@ -171,7 +147,7 @@ bool MainWindow::NoteList_MouseDown(Listbox*, int, int)
 
 bool MainWindow::NoteList_KeyDown(Listbox* control, const QString& key)
 {
-    return typeAhead(control, key);
+    return ListTypeAhead(control, key);
 }
 
 bool MainWindow::NoteList_CellBackgroundPaint(Listbox*, Graphics& g, int row, int)
