@@ -45,17 +45,16 @@ protected:
     // Three categories; "Work" holds one note.
     App* start()
     {
-        auto db = makeDatabase();
-        bwtest::addCategory(*db, "Home");
-        workId = bwtest::addCategory(*db, "Work");
-        bwtest::addCategory(*db, "Travel");
-        bwtest::addNote(*db, workId, "Plan", "text");
-        db.reset();
+        makeDatabase();
+        addCategory("Home");
+        workId = addCategory("Work");
+        addCategory("Travel");
+        addNote(workId, "Plan", "text");
         return startProgram();
     }
     void selectCategory(const QString& name)
     {
-        Listbox* cats = main()->CatList();
+        Listbox* cats = window->CatList();
         cats->setListIndex(rowOf(cats, name));
     }
 
@@ -67,7 +66,7 @@ protected:
 TEST_F(CategoryWindowTest, CreateByReturnSavesOnceAndSelectsOnlyTheNewCategory)
 {
     App* app = start();
-    Listbox* cats = main()->CatList();
+    Listbox* cats = window->CatList();
     selectRows(cats, {0, 2});
 
     ModalTestHook::expect([](Window* window) {
@@ -79,14 +78,14 @@ TEST_F(CategoryWindowTest, CreateByReturnSavesOnceAndSelectsOnlyTheNewCategory)
         typeAndReturn("Garden")(window);
         EXPECT_TRUE(dialog->isClosed());
     });
-    EXPECT_TRUE(main()->EditCategory(true));
+    EXPECT_TRUE(window->EditCategory(true));
 
     EXPECT_TRUE(app->WasSaved());
     EXPECT_EQ(storedCategories(), QStringList({"Garden", "Home", "Travel", "Work"}));
     EXPECT_EQ(rowsOf(cats), QStringList({"Garden", "Home", "Travel", "Work"}));
     EXPECT_EQ(cats->SelCount(), 1);
     EXPECT_EQ(cats->Cell(cats->ListIndex(), 0), "Garden");
-    EXPECT_EQ(main()->widget()->focusWidget(), cats->widget());
+    EXPECT_EQ(window->widget()->focusWidget(), cats->widget());
 }
 
 TEST_F(CategoryWindowTest, AnEmptyNameDoesNothingAndTheCloseBoxIsCancel)
@@ -106,7 +105,7 @@ TEST_F(CategoryWindowTest, AnEmptyNameDoesNothingAndTheCloseBoxIsCancel)
         dialog->widget()->close();
         EXPECT_TRUE(dialog->isClosed());
     });
-    EXPECT_FALSE(main()->EditCategory(true));
+    EXPECT_FALSE(window->EditCategory(true));
     EXPECT_FALSE(app->WasSaved());
     EXPECT_EQ(storedCategories(), QStringList({"Home", "Travel", "Work"}));
 }
@@ -118,8 +117,8 @@ TEST_F(CategoryWindowTest, NamesAreStoredExactlyAsTyped)
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         ModalTestHook::expect(typeAndReturn(name));
-        EXPECT_TRUE(main()->EditCategory(true));
-        EXPECT_EQ(main()->CatList()->Cell(main()->CatList()->ListIndex(), 0), name);
+        EXPECT_TRUE(window->EditCategory(true));
+        EXPECT_EQ(window->CatList()->Cell(window->CatList()->ListIndex(), 0), name);
     }
     EXPECT_EQ(storedCategories(), QStringList({"   ", "Bob's notes", "Home", "Travel", "Work",
                                                "Work", "x'); DROP TABLE Notes; --"}));
@@ -140,11 +139,11 @@ TEST_F(CategoryWindowTest, RenameSelectsThePrefilledNameAndReselectsThePreviousR
         QTest::keyClicks(field->widget(), "Yard");
         QTest::keyClick(field->widget(), Qt::Key_Return);
     });
-    EXPECT_TRUE(main()->EditCategory(false));
+    EXPECT_TRUE(window->EditCategory(false));
 
     EXPECT_EQ(storedCategories(), QStringList({"Travel", "Work", "Yard"}));
     // The row index, not the category: row 0 is now another one.
-    Listbox* cats = main()->CatList();
+    Listbox* cats = window->CatList();
     EXPECT_EQ(cats->ListIndex(), 0);
     EXPECT_EQ(cats->Cell(0, 0), "Travel");
 }
@@ -164,14 +163,14 @@ TEST_F(CategoryWindowTest, AClickIntoTheFieldKeepsThePrefilledNameSelected)
         EXPECT_EQ(dialog->edCategoryName()->SelText(), "Travel");
         dialog->btnCancel()->Push();
     });
-    EXPECT_FALSE(main()->EditCategory(false));
+    EXPECT_FALSE(window->EditCategory(false));
 }
 
 TEST_F(CategoryWindowTest, WasSavedBelongsToEachOpening)
 {
     App* app = start();
     ModalTestHook::expect(typeAndReturn("First"));
-    EXPECT_TRUE(main()->EditCategory(true));
+    EXPECT_TRUE(window->EditCategory(true));
     ModalTestHook::expect([](Window* window) {
         CategoryWindow* dialog = dialogOf(window);
         ASSERT_NE(dialog, nullptr);
@@ -179,7 +178,7 @@ TEST_F(CategoryWindowTest, WasSavedBelongsToEachOpening)
         QTest::keyClicks(dialog->edCategoryName()->widget(), "Second");
         dialog->widget()->close();
     });
-    EXPECT_FALSE(main()->EditCategory(true));
+    EXPECT_FALSE(window->EditCategory(true));
     EXPECT_FALSE(app->WasSaved());
     EXPECT_EQ(storedCategories(), QStringList({"First", "Home", "Travel", "Work"}));
 }
@@ -198,13 +197,13 @@ TEST_F(CategoryWindowTest, RenameWithoutACategoryToEditShowsWhyAndOpensNothing)
     start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Listbox* cats = main()->CatList();
+        Listbox* cats = window->CatList();
         if (c.emptyList)
             cats->DeleteAllRows();
         else
             cats->setListIndex(-1);
         ModalTestHook::expect(message(c.message));
-        EXPECT_FALSE(main()->EditCategory(false));
+        EXPECT_FALSE(window->EditCategory(false));
     }
 }
 
@@ -222,7 +221,7 @@ TEST_F(CategoryWindowTest, FailedInsertKeepsTheDialogOpenAndStoresNothing)
         EXPECT_EQ(dialog->edCategoryName()->Text(), "Garden");
         dialog->btnCancel()->Push();
     });
-    EXPECT_FALSE(main()->EditCategory(true));
+    EXPECT_FALSE(window->EditCategory(true));
     EXPECT_FALSE(app->WasSaved());
     EXPECT_EQ(storedCategories(), QStringList({"Home", "Travel", "Work"}));
 }
@@ -240,12 +239,12 @@ TEST_F(CategoryWindowTest, FailedCommitIsReportedAndNeverCarriedOutLater)
         EXPECT_FALSE(dialog->isClosed()) << "a save that did not commit keeps the dialog";
         dialog->btnCancel()->Push();
     });
-    EXPECT_FALSE(main()->EditCategory(true));
+    EXPECT_FALSE(window->EditCategory(true));
     EXPECT_FALSE(app->WasSaved());
     lock.reset();
 
     // The next committed change carries nothing of the failed one with it.
     ModalTestHook::expect(typeAndReturn("Later"));
-    EXPECT_TRUE(main()->EditCategory(true));
+    EXPECT_TRUE(window->EditCategory(true));
     EXPECT_EQ(storedCategories(), QStringList({"Home", "Later", "Travel", "Work"}));
 }

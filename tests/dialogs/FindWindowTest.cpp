@@ -1,4 +1,4 @@
-#include "support/RunningProgram.h"
+#include "support/NotesProgram.h"
 
 #include "support/DatabaseFixture.h"
 #include "support/Mouse.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-class FindWindowTest : public RunningProgramTest {};
+class FindWindowTest : public bwtest::NotesProgramTest {};
 
 QString id(qint64 value)
 {
@@ -36,15 +36,14 @@ QString id(qint64 value)
 
 TEST_F(FindWindowTest, Search_WholeWordAndCaseSensitiveDecideWhatMatches)
 {
-    auto db = makeDatabase();
-    const qint64 pets = bwtest::addCategory(*db, "Pets");
+    makeDatabase();
+    const qint64 pets = addCategory("Pets");
     for (const char* description :
          {"the cat sat", "cats", "cat,", "concatenate", "CAT", "Cat", "Straße", "Café au lait"})
-        bwtest::addNote(*db, pets, QString::fromUtf8(description), "");
-    bwtest::addNote(*db, pets, "joined lines", "the line ends with cat\nsat starts the next");
-    bwtest::addNote(*db, pets, "kept space", QString::fromUtf8("a cat\u00A0sat here"));
-    bwtest::addNote(*db, pets, "line end", "ends with cat \r\nthen more");
-    db->Close();
+        addNote(pets, QString::fromUtf8(description), "");
+    addNote(pets, "joined lines", "the line ends with cat\nsat starts the next");
+    addNote(pets, "kept space", QString::fromUtf8("a cat\u00A0sat here"));
+    addNote(pets, "line end", "ends with cat \r\nthen more");
     startProgram();
 
     struct Case {
@@ -160,15 +159,14 @@ TEST(FindWindowBody, IsSearchedAsTheEditorHoldsIt)
 
 TEST_F(FindWindowTest, Search_ListsCategoriesInQueryOrderDescriptionFirstWithoutOrphans)
 {
-    auto db = makeDatabase();
-    const qint64 work = bwtest::addCategory(*db, "Work");
-    const qint64 home = bwtest::addCategory(*db, "Home");
-    bwtest::addCategory(*db, "Attic");
-    const qint64 food = bwtest::addNote(*db, home, "cat food", "buy cat food");
-    const qint64 locked = bwtest::addNote(*db, work, "meeting", "the cat ate the minutes", "1234");
-    bwtest::addNote(*db, 99, "cat without a category", "cat");
-    const qint64 catalogue = bwtest::addNote(*db, work, "catalogue", "");
-    db->Close();
+    makeDatabase();
+    const qint64 work = addCategory("Work");
+    const qint64 home = addCategory("Home");
+    addCategory("Attic");
+    const qint64 food = addNote(home, "cat food", "buy cat food");
+    const qint64 locked = addNote(work, "meeting", "the cat ate the minutes", "1234");
+    addNote(99, "cat without a category", "cat");
+    const qint64 catalogue = addNote(work, "catalogue", "");
     startProgram();
 
     runFindWindow([&](FindWindow* find) {
@@ -178,7 +176,7 @@ TEST_F(FindWindowTest, Search_ListsCategoriesInQueryOrderDescriptionFirstWithout
         EXPECT_EQ(find->Listbox1()->Heading(2), "Area");
 
         search(find, "cat");
-        EXPECT_EQ(rowsOf(find->Listbox1()),
+        EXPECT_EQ(rowsOf(find->Listbox1(), 5),
                   QStringList({"Work|meeting|Note|" + id(work) + "|" + id(locked),
                                "Work|catalogue|Description|" + id(work) + "|" + id(catalogue),
                                "Home|cat food|Description|" + id(home) + "|" + id(food),
@@ -275,7 +273,7 @@ TEST_F(FindWindowTest, Search_OneReadGivesTheRowsOfAReadPerCategory)
                 SCOPED_TRACE((term + " options " + QString::number(options)).toStdString());
                 search(find, term, options & 1, options & 2);
                 const QStringList expected = perCategory(find, term);
-                EXPECT_EQ(rowsOf(find->Listbox1()), expected);
+                EXPECT_EQ(rowsOf(find->Listbox1(), 5), expected);
                 compared += int(expected.size());
             }
         }
@@ -285,11 +283,15 @@ TEST_F(FindWindowTest, Search_OneReadGivesTheRowsOfAReadPerCategory)
 
 TEST_F(FindWindowTest, Search_RefusalsComeInOrderAndKeepTheEarlierResults)
 {
-    auto db = makeDatabase();
-    const qint64 pets = bwtest::addCategory(*db, "Pets");
-    bwtest::addNote(*db, pets, "cat", "");
-    bwtest::addNote(*db, pets, "cart", "");
+    makeDatabase();
+    const qint64 pets = addCategory("Pets");
+    addNote(pets, "cat", "");
+    addNote(pets, "cart", "");
     startProgram();
+    // A second connection changes the file behind the program's back.
+    SQLDatabase other;
+    other.setDatabaseFile(databaseFile());
+    ASSERT_TRUE(other.Connect());
 
     const QString tooShort = "You need to enter something more than that.";
     const QString noNotes = "There are no notes to search.";
@@ -312,16 +314,16 @@ TEST_F(FindWindowTest, Search_RefusalsComeInOrderAndKeepTheEarlierResults)
 
     runFindWindow([&](FindWindow* find) {
         search(find, "cat");
-        const QStringList earlier = rowsOf(find->Listbox1());
+        const QStringList earlier = rowsOf(find->Listbox1(), 5);
         ASSERT_EQ(earlier.size(), 1);
 
         auto refuse = [&](const Case& c) {
             SCOPED_TRACE(c.name);
             find->edFind()->setText(c.term);
             EXPECT_TRUE(find->btnFind()->Enabled()) << "any text enables Find";
-            expectMessage(c.message);
+            ModalTestHook::expect(message(c.message));
             find->btnFind()->Push();
-            EXPECT_EQ(rowsOf(find->Listbox1()), earlier);
+            EXPECT_EQ(rowsOf(find->Listbox1(), 5), earlier);
         };
         for (const Case& c : withNotes)
             refuse(c);
@@ -330,16 +332,16 @@ TEST_F(FindWindowTest, Search_RefusalsComeInOrderAndKeepTheEarlierResults)
         EXPECT_EQ(find->Listbox1()->ListCount(), 2) << "two characters are enough";
         search(find, "cat");
 
-        db->SQLExecute("DELETE FROM Notes");
-        ASSERT_TRUE(db->Commit());
+        other.SQLExecute("DELETE FROM Notes");
+        ASSERT_TRUE(other.Commit());
         for (const Case& c : withoutNotes)
             refuse(c);
 
-        db->SQLExecute("ALTER TABLE Notes RENAME TO Gone");
+        other.SQLExecute("ALTER TABLE Notes RENAME TO Gone");
         find->edFind()->setText("cat");
-        expectMessageStartingWith("Database error: 1\n");
+        ModalTestHook::expect(messageStartingWith("Database error: 1\n"));
         find->btnFind()->Push();
-        EXPECT_EQ(rowsOf(find->Listbox1()), earlier);
+        EXPECT_EQ(rowsOf(find->Listbox1(), 5), earlier);
     });
 }
 
@@ -348,13 +350,12 @@ TEST_F(FindWindowTest, Search_RefusalsComeInOrderAndKeepTheEarlierResults)
 
 TEST_F(FindWindowTest, Keys_ReturnFindsFromTheFieldAndGoesToFromTheListOtherKeysTypeAhead)
 {
-    auto db = makeDatabase();
+    makeDatabase();
     QList<qint64> categoryIds, noteIds;
     for (const char* name : {"banana", "Apple", "7 dwarfs", "Cherry", "Zebra"}) {
-        categoryIds << bwtest::addCategory(*db, name);
-        noteIds << bwtest::addNote(*db, categoryIds.last(), "note", "");
+        categoryIds << addCategory(name);
+        noteIds << addNote(categoryIds.last(), "note", "");
     }
-    db->Close();
     startProgram();
 
     runFindWindow([&](FindWindow* find) {
@@ -418,12 +419,11 @@ TEST_F(FindWindowTest, Keys_ReturnFindsFromTheFieldAndGoesToFromTheListOtherKeys
 
 TEST_F(FindWindowTest, GoTo_ButtonAndDoubleClickOnARowHandBackItsIds)
 {
-    auto db = makeDatabase();
-    const qint64 pets = bwtest::addCategory(*db, "Pets");
-    const qint64 garden = bwtest::addCategory(*db, "Garden");
-    bwtest::addNote(*db, pets, "cat", "");
-    const qint64 second = bwtest::addNote(*db, garden, "catmint", "");
-    db->Close();
+    makeDatabase();
+    const qint64 pets = addCategory("Pets");
+    const qint64 garden = addCategory("Garden");
+    addNote(pets, "cat", "");
+    const qint64 second = addNote(garden, "catmint", "");
     startProgram();
     MainWindow* main = MainWindow::instance();
 
@@ -473,9 +473,8 @@ TEST_F(FindWindowTest, GoTo_ButtonAndDoubleClickOnARowHandBackItsIds)
 
 TEST_F(FindWindowTest, Close_EveryWayStoresTheOptionsAndReopeningStartsAfresh)
 {
-    auto db = makeDatabase();
-    bwtest::addNote(*db, bwtest::addCategory(*db, "Pets"), "cat", "");
-    db->Close();
+    makeDatabase();
+    addNote(addCategory("Pets"), "cat", "");
     startProgram();
 
     enum class Way { GoTo, CloseButton, CloseBox };
@@ -524,7 +523,7 @@ TEST_F(FindWindowTest, Close_EveryWayStoresTheOptionsAndReopeningStartsAfresh)
 
 TEST_F(FindWindowTest, Layout_ButtonsWiderThanTheDesignStayInsideTheWindow)
 {
-    makeDatabase()->Close();
+    makeDatabase();
     startProgram();
     runFindWindow([](FindWindow* find) {
         for (int i = 0; i < find->ControlCount(); ++i) {

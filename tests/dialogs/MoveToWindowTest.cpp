@@ -50,23 +50,22 @@ protected:
     // Categories "Books", "work" (current, with four notes) and "Archive".
     void start()
     {
-        auto db = makeDatabase();
-        archiveId = bwtest::addCategory(*db, "Archive");
-        workId = bwtest::addCategory(*db, "work");
-        bwtest::addCategory(*db, "Books");
+        makeDatabase();
+        archiveId = addCategory("Archive");
+        workId = addCategory("work");
+        addCategory("Books");
         for (const char* note : {"one", "two", "three", "four"})
-            noteIds << bwtest::addNote(*db, workId, note, QString(note) + " text");
-        db.reset();
+            noteIds << addNote(workId, note, QString(note) + " text");
         startProgram();
-        Listbox* cats = main()->CatList();
+        Listbox* cats = window->CatList();
         cats->setListIndex(rowOf(cats, "work"));
-        ASSERT_EQ(rowsOf(main()->NoteList()), QStringList({"four", "one", "three", "two"}));
+        ASSERT_EQ(rowsOf(window->NoteList()), QStringList({"four", "one", "three", "two"}));
     }
     void showNote(const QString& description)
     {
-        const int row = rowOf(main()->NoteList(), description);
-        main()->NoteList()->setListIndex(row);
-        main()->DisplayNote(row, false);
+        const int row = rowOf(window->NoteList(), description);
+        window->NoteList()->setListIndex(row);
+        window->DisplayNote(row, false);
     }
 
     qint64 archiveId = -1, workId = -1;
@@ -78,7 +77,7 @@ protected:
 TEST_F(MoveToWindowTest, ListsTheOtherCategoriesSortedWithTheFirstSelectedAndTheFocus)
 {
     start();
-    main()->NoteList()->setListIndex(0);
+    window->NoteList()->setListIndex(0);
     ModalTestHook::expect([](Window* window) {
         MoveToWindow* dialog = dialogOf(window);
         ASSERT_NE(dialog, nullptr);
@@ -95,7 +94,7 @@ TEST_F(MoveToWindowTest, ListsTheOtherCategoriesSortedWithTheFirstSelectedAndThe
         dialog->btnCancel()->Push();
         EXPECT_EQ(list->ListCount(), 0);
     });
-    main()->MoveNote();
+    window->MoveNote();
     EXPECT_EQ(storedNotes(workId).size(), 4);
 }
 
@@ -123,16 +122,15 @@ TEST_F(MoveToWindowTest, TypeAheadTakesFirstLettersAToXAndDigitsAndSwallowsEvery
         {"tab", Qt::Key_Tab, Qt::NoModifier, "Books"},
         {"ctrl held: a shortcut, no type-ahead", Qt::Key_C, Qt::ControlModifier, "Books"},
     };
-    auto db = makeDatabase();
-    const qint64 current = bwtest::addCategory(*db, "Current");
+    makeDatabase();
+    const qint64 current = addCategory("Current");
     for (const char* name :
          {"Archive", "apples", "Books", "cellar", "xmas", "Yard", "zoo", "7 seas"})
-        bwtest::addCategory(*db, name);
-    bwtest::addNote(*db, current, "note", "");
-    db.reset();
+        addCategory(name);
+    addNote(current, "note", "");
     startProgram();
-    main()->CatList()->setListIndex(rowOf(main()->CatList(), "Current"));
-    main()->NoteList()->setListIndex(0);
+    window->CatList()->setListIndex(rowOf(window->CatList(), "Current"));
+    window->NoteList()->setListIndex(0);
 
     ModalTestHook::expect([&cases](Window* window) {
         MoveToWindow* dialog = dialogOf(window);
@@ -148,20 +146,19 @@ TEST_F(MoveToWindowTest, TypeAheadTakesFirstLettersAToXAndDigitsAndSwallowsEvery
         }
         dialog->btnCancel()->Push();
     });
-    main()->MoveNote();
+    window->MoveNote();
 }
 
 TEST_F(MoveToWindowTest, RowsAlternateBetweenTheListColours)
 {
-    auto db = makeDatabase();
-    const qint64 current = bwtest::addCategory(*db, "Current");
+    makeDatabase();
+    const qint64 current = addCategory("Current");
     for (const char* name : {"a", "b", "c", "d"})
-        bwtest::addCategory(*db, name);
-    bwtest::addNote(*db, current, "note", "");
-    db.reset();
+        addCategory(name);
+    addNote(current, "note", "");
     startProgram();
-    main()->CatList()->setListIndex(rowOf(main()->CatList(), "Current"));
-    main()->NoteList()->setListIndex(0);
+    window->CatList()->setListIndex(rowOf(window->CatList(), "Current"));
+    window->NoteList()->setListIndex(0);
 
     ModalTestHook::expect([](Window* window) {
         MoveToWindow* dialog = dialogOf(window);
@@ -182,36 +179,36 @@ TEST_F(MoveToWindowTest, RowsAlternateBetweenTheListColours)
         }
         dialog->btnCancel()->Push();
     });
-    main()->MoveNote();
+    window->MoveNote();
 }
 
 TEST_F(MoveToWindowTest, OkMovesEverySelectedNoteAndShowsTheFirstRemaining)
 {
     start();
     showNote("one");
-    selectRows(main()->NoteList(), {1, 2, 3}); // one, three, two
+    selectRows(window->NoteList(), {1, 2, 3}); // one, three, two
     ModalTestHook::expect(moveTo("Archive"));
-    main()->MoveNote();
+    window->MoveNote();
 
     EXPECT_EQ(storedNotes(archiveId), QStringList({"one", "three", "two"}));
     EXPECT_EQ(storedNotes(workId), QStringList({"four"}));
-    EXPECT_EQ(rowsOf(main()->NoteList()), QStringList({"four"}));
-    EXPECT_EQ(main()->NoteList()->ListIndex(), 0);
-    EXPECT_EQ(main()->edNote()->Text(), "four text");
+    EXPECT_EQ(rowsOf(window->NoteList()), QStringList({"four"}));
+    EXPECT_EQ(window->NoteList()->ListIndex(), 0);
+    EXPECT_EQ(window->edNote()->Text(), "four text");
 }
 
 TEST_F(MoveToWindowTest, MovingAllNotesOutOfTheShownCategoryEmptiesTheNoteArea)
 {
     start();
     showNote("two");
-    selectRows(main()->NoteList(), {0, 1, 2, 3});
+    selectRows(window->NoteList(), {0, 1, 2, 3});
     ModalTestHook::expect(moveTo("Books"));
-    main()->MoveNote();
+    window->MoveNote();
 
-    EXPECT_EQ(main()->NoteList()->ListCount(), 0);
-    EXPECT_EQ(main()->edNote()->Text(), "");
-    EXPECT_FALSE(main()->edNote()->Enabled());
-    EXPECT_EQ(main()->SaveThisRecord(), -1);
+    EXPECT_EQ(window->NoteList()->ListCount(), 0);
+    EXPECT_EQ(window->edNote()->Text(), "");
+    EXPECT_FALSE(window->edNote()->Enabled());
+    EXPECT_EQ(window->SaveThisRecord(), -1);
     EXPECT_TRUE(storedNotes(workId).isEmpty());
 }
 
@@ -219,9 +216,9 @@ TEST_F(MoveToWindowTest, EditsNotYetSavedStayWithTheirNoteAndMoveWithIt)
 {
     start();
     showNote("one");
-    main()->edNote()->setText("one, edited");
+    window->edNote()->setText("one, edited");
     ModalTestHook::expect(moveTo("Archive"));
-    main()->MoveNote();
+    window->MoveNote();
     EXPECT_EQ(storedValue("SELECT Note FROM Notes WHERE Description = 'one'"), "one, edited");
     EXPECT_EQ(storedValue("SELECT CategoryID FROM Notes WHERE Description = 'one'"),
               QString::number(archiveId));
@@ -245,10 +242,10 @@ TEST_F(MoveToWindowTest, NotesThatCouldNotBeMovedAreReportedAndTheOthersMove)
             other.SQLExecute("DELETE FROM Notes WHERE ID = " + QString::number(noteIds[1])));
         ASSERT_TRUE(other.Commit());
     }
-    selectRows(main()->NoteList(), {1, 2, 3}); // one, three, two
+    selectRows(window->NoteList(), {1, 2, 3}); // one, three, two
     ModalTestHook::expect(moveTo("Books"));
     ModalTestHook::expect(message("There were errors during the move operation."));
-    main()->MoveNote();
+    window->MoveNote();
 
     EXPECT_EQ(storedNotes(workId), QStringList({"four", "one"}));
     EXPECT_EQ(storedValue("SELECT Description FROM Notes N, Categories C "
@@ -260,20 +257,20 @@ TEST_F(MoveToWindowTest, AFailedCommitMovesNothingNowOrLater)
 {
     start();
     showNote("four");
-    selectRows(main()->NoteList(), {0, 1});
+    selectRows(window->NoteList(), {0, 1});
     auto lock = std::make_unique<bwtest::ReadLock>(databaseFile());
     ASSERT_TRUE(lock->held());
     ModalTestHook::expect(moveTo("Archive"));
     ModalTestHook::expect(databaseError());
     ModalTestHook::expect(message("There were errors during the move operation."));
-    main()->MoveNote();
+    window->MoveNote();
     lock.reset();
-    EXPECT_EQ(rowsOf(main()->NoteList()), QStringList({"four", "one", "three", "two"}));
+    EXPECT_EQ(rowsOf(window->NoteList()), QStringList({"four", "one", "three", "two"}));
 
     // The next commit (a save of the shown note) carries no move with it.
     showNote("four");
-    main()->edNote()->setText("four, edited");
-    main()->SaveNote();
+    window->edNote()->setText("four, edited");
+    window->SaveNote();
     EXPECT_EQ(storedValue("SELECT Note FROM Notes WHERE Description = 'four'"), "four, edited");
     EXPECT_TRUE(storedNotes(archiveId).isEmpty());
     EXPECT_EQ(storedNotes(workId).size(), 4);
@@ -282,7 +279,7 @@ TEST_F(MoveToWindowTest, AFailedCommitMovesNothingNowOrLater)
 TEST_F(MoveToWindowTest, OkWithoutAChosenCategoryAsksForOneAndStaysOpen)
 {
     start();
-    main()->NoteList()->setListIndex(0);
+    window->NoteList()->setListIndex(0);
     ModalTestHook::expect([](Window* window) {
         MoveToWindow* dialog = dialogOf(window);
         ASSERT_NE(dialog, nullptr);
@@ -294,7 +291,7 @@ TEST_F(MoveToWindowTest, OkWithoutAChosenCategoryAsksForOneAndStaysOpen)
         EXPECT_FALSE(window->isClosed());
         moveTo("Books")(window);
     });
-    main()->MoveNote();
+    window->MoveNote();
     EXPECT_EQ(storedNotes(workId).size(), 3);
 }
 
@@ -311,15 +308,15 @@ TEST_F(MoveToWindowTest, Screenshots)
         window->widget()->grab().save(folder + "/" + name + ".png");
     };
     start();
-    main()->NoteList()->setListIndex(0);
+    window->NoteList()->setListIndex(0);
     ModalTestHook::expect([&](Window* window) {
         grab(window, "MoveToWindow");
         dialogOf(window)->btnCancel()->Push();
     });
-    main()->MoveNote();
+    window->MoveNote();
     ModalTestHook::expect([&](Window* window) {
         grab(window, "CategoryWindow");
         qobject_cast<CategoryWindow*>(window)->btnCancel()->Push();
     });
-    main()->EditCategory(false);
+    window->EditCategory(false);
 }

@@ -70,19 +70,18 @@ protected:
     // selected with "apple pie" shown.
     void start()
     {
-        auto db = makeDatabase();
-        homeId = bwtest::addCategory(*db, "Home");
-        workId = bwtest::addCategory(*db, "Work");
-        bwtest::addNote(*db, homeId, "apple pie", "hello world");
-        bwtest::addNote(*db, homeId, "bread", "flour water");
-        bwtest::addNote(*db, workId, "plan", "");
-        db.reset();
+        makeDatabase();
+        homeId = addCategory("Home");
+        workId = addCategory("Work");
+        addNote(homeId, "apple pie", "hello world");
+        addNote(homeId, "bread", "flour water");
+        addNote(workId, "plan", "");
         startProgram();
         SupPrefs::PutPref("ConfirmDelete", "True");
-        main()->CatList()->setListIndex(rowOf(main()->CatList(), "Home"));
-        main()->NoteList()->setListIndex(0);
-        main()->DisplayNote(0, false);
-        ASSERT_EQ(main()->edNote()->Text(), "hello world");
+        window->CatList()->setListIndex(rowOf(window->CatList(), "Home"));
+        window->NoteList()->setListIndex(0);
+        window->DisplayNote(0, false);
+        ASSERT_EQ(window->edNote()->Text(), "hello world");
     }
 
     qint64 homeId = -1, workId = -1;
@@ -116,7 +115,7 @@ TEST_F(MainWindowCommandsTest, MenuItemsReachTheirCommands)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         ModalTestHook::expect(c.answer);
-        EXPECT_TRUE(main()->dispatchMenuItem(c.item));
+        EXPECT_TRUE(window->dispatchMenuItem(c.item));
         EXPECT_EQ(ModalTestHook::pendingActions(), 0);
     }
 }
@@ -124,17 +123,17 @@ TEST_F(MainWindowCommandsTest, MenuItemsReachTheirCommands)
 TEST_F(MainWindowCommandsTest, NoteMenuItemsChangeTheNotes)
 {
     start();
-    main()->edNote()->setText("saved by the menu");
-    main()->dispatchMenuItem("miSaveNote");
+    window->edNote()->setText("saved by the menu");
+    window->dispatchMenuItem("miSaveNote");
     EXPECT_EQ(storedValue("SELECT Note FROM Notes WHERE Description = 'apple pie'"),
               "saved by the menu");
 
-    main()->dispatchMenuItem("miDuplicateNote");
+    window->dispatchMenuItem("miDuplicateNote");
     EXPECT_EQ(storedValue("SELECT count(*) FROM Notes WHERE Note = 'saved by the menu'"), "2");
 
-    const int rows = main()->NoteList()->ListCount();
-    main()->dispatchMenuItem("miCreateNote");
-    EXPECT_EQ(main()->NoteList()->ListCount(), rows + 1);
+    const int rows = window->NoteList()->ListCount();
+    window->dispatchMenuItem("miCreateNote");
+    EXPECT_EQ(window->NoteList()->ListCount(), rows + 1);
     EXPECT_EQ(storedNotes(homeId).size(), rows + 1);
 }
 
@@ -142,8 +141,8 @@ TEST_F(MainWindowCommandsTest, HelpItemsOpenTheManualAndTheMakersAddress)
 {
     start();
     OpenedUrls opened;
-    main()->dispatchMenuItem("miWebsite");
-    main()->dispatchMenuItem("miUsersGuide");
+    window->dispatchMenuItem("miWebsite");
+    window->dispatchMenuItem("miUsersGuide");
     ASSERT_EQ(opened.urls.size(), 2);
     EXPECT_FALSE(QString::fromUtf8(BuildInfo::WebsiteURL).isEmpty());
     EXPECT_EQ(opened.urls[0].toString(), QString::fromUtf8(BuildInfo::WebsiteURL));
@@ -168,48 +167,48 @@ TEST_F(MainWindowCommandsTest, CtrlWAndCtrlMRunTheirItemsOrHideTheWindow)
     start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        main()->Show();
-        ASSERT_TRUE(main()->Visible());
+        window->Show();
+        ASSERT_TRUE(window->Visible());
         if (!c.noteSelected)
-            main()->NoteList()->setListIndex(-1);
-        else if (main()->NoteList()->ListIndex() < 0)
-            main()->NoteList()->setListIndex(0);
+            window->NoteList()->setListIndex(-1);
+        else if (window->NoteList()->ListIndex() < 0)
+            window->NoteList()->setListIndex(0);
         if (!c.hides) {
             if (c.key == Qt::Key_W)
                 ModalTestHook::expect(message("There are 2 word(s) in the note \"apple pie\""));
             else
                 ModalTestHook::expect(windowOf("MoveToWindow", "btnCancel"));
         }
-        main()->NoteList()->SetFocus();
-        QTest::keyClick(main()->NoteList()->widget(), c.key, Qt::ControlModifier);
-        EXPECT_EQ(main()->Visible(), !c.hides);
+        window->NoteList()->SetFocus();
+        QTest::keyClick(window->NoteList()->widget(), c.key, Qt::ControlModifier);
+        EXPECT_EQ(window->Visible(), !c.hides);
     }
 }
 
 TEST_F(MainWindowCommandsTest, SetMasterPasswordRefreshesTheToolbarAndRemoveDoesNot)
 {
     start();
-    ToolButton* note = main()->Toolbar11()->btnNote();
+    ToolButton* note = window->Toolbar11()->btnNote();
     ASSERT_TRUE(note->Enabled()) << "a category is selected";
 
     note->setEnabled(false);
     ModalTestHook::expect(windowOf("RemoveMasterWindow", "btnCancel"));
-    main()->dispatchMenuItem("miRemoveMaster");
+    window->dispatchMenuItem("miRemoveMaster");
     EXPECT_FALSE(note->Enabled());
 
     ModalTestHook::expect(windowOf("ChangeMasterWindow", "btnCancel"));
-    main()->dispatchMenuItem("miSetMaster");
+    window->dispatchMenuItem("miSetMaster");
     EXPECT_TRUE(note->Enabled());
 }
 
 TEST_F(MainWindowCommandsTest, ToolbarEditingActsOnTheNoteAndTheEditMenuOnTheFocusedField)
 {
     start();
-    undoEditFieldClass* editor = main()->edNote();
-    TextArea* description = main()->edDescription();
-    Toolbar1* bar = main()->Toolbar11();
+    undoEditFieldClass* editor = window->edNote();
+    TextArea* description = window->edDescription();
+    Toolbar1* bar = window->Toolbar11();
     QClipboard* clipboard = QApplication::clipboard();
-    QApplication::setActiveWindow(main()->widget());
+    QApplication::setActiveWindow(window->widget());
     description->SetFocus();
     description->SelectAll();
     auto push = [](ToolButton* button) {
@@ -230,16 +229,16 @@ TEST_F(MainWindowCommandsTest, ToolbarEditingActsOnTheNoteAndTheEditMenuOnTheFoc
     editor->setSelLength(5);
     push(bar->btnCopy());
     EXPECT_EQ(clipboard->text(), "world");
-    main()->dispatchMenuItem("EditCopy");
+    window->dispatchMenuItem("EditCopy");
     EXPECT_EQ(clipboard->text(), "apple pie") << "the Edit menu copies from the focused field";
 
-    main()->setModified(false);
+    window->setModified(false);
     editor->setSelStart(0);
     editor->setSelLength(6);
     push(bar->btnCut());
     EXPECT_EQ(clipboard->text(), "hello ");
     EXPECT_EQ(editor->Text(), "world");
-    EXPECT_TRUE(main()->Modified());
+    EXPECT_TRUE(window->Modified());
 
     editor->setSelStart(5);
     editor->setSelLength(0);
@@ -260,7 +259,7 @@ TEST_F(MainWindowCommandsTest, TheCategoryButtonAlwaysCreates)
         QTest::keyClicks(dialog->edCategoryName()->widget(), "Garden");
         dialog->btnSave()->Push();
     });
-    main()->Toolbar11()->btnCategory()->Push();
+    window->Toolbar11()->btnCategory()->Push();
     EXPECT_EQ(storedCategories(), QStringList({"Garden", "Home", "Work"}));
 }
 
@@ -282,16 +281,16 @@ TEST_F(MainWindowCommandsTest, ToolbarButtonsReachTheirCommands)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ModalTestHook::expect(c.answer);
-        ToolButton* button = (main()->Toolbar11()->*c.button)();
+        ToolButton* button = (window->Toolbar11()->*c.button)();
         ASSERT_TRUE(button->Enabled());
         button->Push();
     }
-    main()->edNote()->setText("saved by the button");
-    main()->Toolbar11()->btnSave()->Push();
+    window->edNote()->setText("saved by the button");
+    window->Toolbar11()->btnSave()->Push();
     EXPECT_EQ(storedValue("SELECT Note FROM Notes WHERE Description = 'apple pie'"),
               "saved by the button");
-    const int rows = main()->NoteList()->ListCount();
-    main()->Toolbar11()->btnNote()->Push();
+    const int rows = window->NoteList()->ListCount();
+    window->Toolbar11()->btnNote()->Push();
     EXPECT_EQ(storedNotes(homeId).size(), rows + 1);
 }
 

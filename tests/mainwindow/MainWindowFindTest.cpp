@@ -1,5 +1,5 @@
 #include "support/DatabaseFixture.h"
-#include "support/RunningProgram.h"
+#include "support/NotesProgram.h"
 
 #include "controls/undoEditFieldClass.h"
 #include "core/App.h"
@@ -18,23 +18,23 @@
 
 namespace {
 
-class MainWindowFindTest : public RunningProgramTest {
+class MainWindowFindTest : public bwtest::NotesProgramTest {
 protected:
     // Thirty categories, named so that their sorted order is their query
     // order; the last but four holds forty notes, one of which has the word
     // "needle" in its text (and the code given).
     void makeNotes(const QString& code = {})
     {
-        auto db = makeDatabase();
+        makeDatabase();
         for (int c = 0; c < 30; ++c) {
             const qint64 category =
-                bwtest::addCategory(*db, QString("Topic %1").arg(c, 2, 10, QChar('0')));
+                addCategory(QString("Topic %1").arg(c, 2, 10, QChar('0')));
             categoryIds << category;
             for (int n = 0; n < (c == 25 ? 40 : 2); ++n) {
                 const QString description = QString("Note %1").arg(n, 2, 10, QChar('0'));
                 const bool found = c == 25 && n == 33;
                 const qint64 note =
-                    bwtest::addNote(*db, category, description,
+                    addNote(category, description,
                                     found ? "a needle in the hay" : "just hay", found ? code : "");
                 if (found)
                     foundId = note;
@@ -42,7 +42,6 @@ protected:
                     neighbourId = note;
             }
         }
-        db->Close();
     }
 
     // Runs the find command; the dialog searches for term and goes to its

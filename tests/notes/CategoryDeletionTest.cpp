@@ -21,29 +21,28 @@ protected:
     // Each category holds one note named after it in lower case.
     void start(const QStringList& categories)
     {
-        auto db = makeDatabase();
+        makeDatabase();
         for (const QString& name : categories) {
-            ids[name] = bwtest::addCategory(*db, name);
-            bwtest::addNote(*db, ids[name], name.toLower(), name.toLower() + " text");
+            ids[name] = addCategory(name);
+            addNote(ids[name], name.toLower(), name.toLower() + " text");
         }
-        db.reset();
         startProgram();
     }
     void selectCategories(const QStringList& names)
     {
         QList<int> rows;
         for (const QString& name : names)
-            rows << rowOf(main()->CatList(), name);
-        selectRows(main()->CatList(), rows);
+            rows << rowOf(window->CatList(), name);
+        selectRows(window->CatList(), rows);
     }
     // Shows the note of the selected category and edits it without saving.
     void editShownNote()
     {
-        main()->NoteList()->setListIndex(0);
-        main()->DisplayNote(0, false);
-        ASSERT_TRUE(main()->edNote()->Enabled());
-        main()->edNote()->setText("unsaved edit");
-        ASSERT_TRUE(main()->Modified());
+        window->NoteList()->setListIndex(0);
+        window->DisplayNote(0, false);
+        ASSERT_TRUE(window->edNote()->Enabled());
+        window->edNote()->setText("unsaved edit");
+        ASSERT_TRUE(window->Modified());
     }
     QString notesIn(const QString& category) const
     {
@@ -94,15 +93,15 @@ TEST_F(CategoryDeletionTest, AsksAsTheConfirmPreferenceSaysAndTakesTheNotesAlong
         selectCategories(c.selected);
         if (!c.question.isEmpty())
             ModalTestHook::expect(question(c.question, c.yes));
-        main()->DeleteCategory();
+        window->DeleteCategory();
         EXPECT_EQ(storedCategories(), c.remaining);
-        EXPECT_EQ(rowsOf(main()->CatList()), c.remaining);
+        EXPECT_EQ(rowsOf(window->CatList()), c.remaining);
         for (const QString& name : ids.keys())
             EXPECT_EQ(notesIn(name), c.remaining.contains(name) ? name.toLower() : QString())
                 << name.toStdString();
     }
-    EXPECT_EQ(main()->CatList()->ListIndex(), -1);
-    EXPECT_EQ(main()->NoteList()->ListCount(), 0);
+    EXPECT_EQ(window->CatList()->ListIndex(), -1);
+    EXPECT_EQ(window->NoteList()->ListCount(), 0);
 }
 
 TEST_F(CategoryDeletionTest, ASingleDeletionSelectsTheRowNowAtItsPlaceAndSeveralSelectNone)
@@ -110,16 +109,16 @@ TEST_F(CategoryDeletionTest, ASingleDeletionSelectsTheRowNowAtItsPlaceAndSeveral
     start({"A", "B", "C", "D", "E"});
     SupPrefs::PutPref("ConfirmDelete", "False");
     selectCategories({"B"});
-    main()->DeleteCategory();
-    EXPECT_EQ(main()->CatList()->Cell(main()->CatList()->ListIndex(), 0), "C");
-    EXPECT_EQ(rowsOf(main()->NoteList()), QStringList({"c"}));
+    window->DeleteCategory();
+    EXPECT_EQ(window->CatList()->Cell(window->CatList()->ListIndex(), 0), "C");
+    EXPECT_EQ(rowsOf(window->NoteList()), QStringList({"c"}));
 
     selectCategories({"A", "D"});
-    main()->DeleteCategory();
-    EXPECT_EQ(rowsOf(main()->CatList()), QStringList({"C", "E"}));
-    EXPECT_EQ(main()->CatList()->SelCount(), 0);
-    EXPECT_EQ(main()->NoteList()->ListCount(), 0);
-    EXPECT_FALSE(main()->edNote()->Enabled());
+    window->DeleteCategory();
+    EXPECT_EQ(rowsOf(window->CatList()), QStringList({"C", "E"}));
+    EXPECT_EQ(window->CatList()->SelCount(), 0);
+    EXPECT_EQ(window->NoteList()->ListCount(), 0);
+    EXPECT_FALSE(window->edNote()->Enabled());
 }
 
 TEST_F(CategoryDeletionTest, AFailedNotesDeleteKeepsTheCategoryAndItsNotesReportedOnce)
@@ -133,7 +132,7 @@ TEST_F(CategoryDeletionTest, AFailedNotesDeleteKeepsTheCategoryAndItsNotesReport
 
     selectCategories({"Home"});
     ModalTestHook::expect(databaseError());
-    main()->DeleteCategory();
+    window->DeleteCategory();
     EXPECT_EQ(storedCategories(), QStringList({"Home", "Misc", "Work"}));
     EXPECT_EQ(notesIn("Home"), "home");
 
@@ -141,7 +140,7 @@ TEST_F(CategoryDeletionTest, AFailedNotesDeleteKeepsTheCategoryAndItsNotesReport
     // stays gone; the walk ends at "Home".
     selectCategories({"Home", "Work"});
     ModalTestHook::expect(databaseError());
-    main()->DeleteCategory();
+    window->DeleteCategory();
     EXPECT_EQ(storedCategories(), QStringList({"Home", "Misc"}));
     EXPECT_EQ(notesIn("Home"), "home");
     EXPECT_EQ(notesIn("Work"), "");
@@ -157,17 +156,17 @@ TEST_F(CategoryDeletionTest, AFailedCategoryDeleteIsReported)
 
     selectCategories({"Home"});
     ModalTestHook::expect(databaseError());
-    main()->DeleteCategory();
+    window->DeleteCategory();
     EXPECT_EQ(storedCategories(), QStringList({"Home", "Misc", "Work"}));
     EXPECT_EQ(notesIn("Home"), "home");
-    EXPECT_EQ(main()->CatList()->Cell(main()->CatList()->ListIndex(), 0), "Home")
+    EXPECT_EQ(window->CatList()->Cell(window->CatList()->ListIndex(), 0), "Home")
         << "the list is reloaded with the same row";
 
     selectCategories({"Home", "Misc", "Work"});
     ModalTestHook::expect(message("There was an error/were errors during deletion."));
-    main()->DeleteCategory();
+    window->DeleteCategory();
     EXPECT_EQ(storedCategories(), QStringList({"Home"}));
-    EXPECT_EQ(rowsOf(main()->CatList()), QStringList({"Home"}));
+    EXPECT_EQ(rowsOf(window->CatList()), QStringList({"Home"}));
     EXPECT_EQ(notesIn("Home"), "home");
 }
 
@@ -180,15 +179,15 @@ TEST_F(CategoryDeletionTest, DeletingTheCategoryOfAnEditedNoteTriesNoSave)
 
     selectCategories({"Work"});
     editShownNote();
-    main()->DeleteCategory();
+    window->DeleteCategory();
     EXPECT_EQ(storedCategories(), QStringList({"Home", "Misc", "Travel"}));
 
     selectCategories({"Home", "Travel"});
     editShownNote();
-    main()->DeleteCategory();
+    window->DeleteCategory();
     EXPECT_EQ(storedCategories(), QStringList({"Misc"}));
-    EXPECT_EQ(main()->SaveThisRecord(), -1);
-    EXPECT_FALSE(main()->Modified());
+    EXPECT_EQ(window->SaveThisRecord(), -1);
+    EXPECT_FALSE(window->Modified());
     EXPECT_EQ(storedValue("SELECT count(*) FROM Notes WHERE Note = 'unsaved edit'"), "0");
 }
 
@@ -200,12 +199,12 @@ TEST_F(CategoryDeletionTest, AFailedCommitIsReportedAndNeverCarriedOutLater)
     auto lock = std::make_unique<bwtest::ReadLock>(databaseFile());
     ASSERT_TRUE(lock->held());
     ModalTestHook::expect(databaseError());
-    main()->DeleteCategory();
+    window->DeleteCategory();
     lock.reset();
 
     // The next commit (a save of the shown note) carries no deletion with it.
     editShownNote();
-    main()->SaveNote();
+    window->SaveNote();
     EXPECT_EQ(storedCategories(), QStringList({"Home", "Work"}));
     EXPECT_EQ(storedValue("SELECT Note FROM Notes WHERE Description = 'home'"), "unsaved edit");
 }
@@ -213,8 +212,8 @@ TEST_F(CategoryDeletionTest, AFailedCommitIsReportedAndNeverCarriedOutLater)
 TEST_F(CategoryDeletionTest, NothingSelectedSaysSo)
 {
     start({"Home"});
-    main()->CatList()->setListIndex(-1);
+    window->CatList()->setListIndex(-1);
     ModalTestHook::expect(message("There are no categories to delete."));
-    main()->DeleteCategory();
+    window->DeleteCategory();
     EXPECT_EQ(storedCategories(), QStringList({"Home"}));
 }

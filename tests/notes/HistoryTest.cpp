@@ -1,4 +1,4 @@
-#include "NotesFixture.h"
+#include "support/NotesProgram.h"
 
 #include "controls/undoEditFieldClass.h"
 #include "core/App.h"
@@ -7,6 +7,8 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/Toolbar1.h"
 #include "notes/History.h"
+
+using NotesTest = bwtest::NotesProgramTest;
 
 namespace {
 
@@ -24,12 +26,12 @@ TEST_F(NotesTest, HistoryStepsBackAndForwardThroughClickedNotes)
     const qint64 b = addNote(cat, "B", "text B");
     const qint64 c = addNote(cat, "C", "text C");
     const qint64 d = addNote(cat, "D", "text D");
-    start();
+    startProgram();
     ASSERT_FALSE(App::instance()->FirstTime())
         << "the start-up's own visit was offered and dropped";
     EXPECT_EQ(History::HistList, QStringList{entry(cat, a)}) << "the first note, shown again";
     Listbox* notes = window->NoteList();
-    auto click = [&](qint64 id) { notes->CellClick(rowOf(notes, id), 0, 1, 1); };
+    auto click = [&](qint64 id) { notes->CellClick(rowOfId(notes, id), 0, 1, 1); };
 
     for (qint64 id : {a, b, c})
         click(id);
@@ -49,7 +51,7 @@ TEST_F(NotesTest, HistoryStepsBackAndForwardThroughClickedNotes)
     window->GoBack();
     window->GoBack();
     EXPECT_EQ(window->SaveThisRecord(), b);
-    EXPECT_EQ(notes->ListIndex(), rowOf(notes, b));
+    EXPECT_EQ(notes->ListIndex(), rowOfId(notes, b));
     EXPECT_EQ(History::HistList.size(), 4) << "stepping adds nothing";
 }
 
@@ -60,20 +62,20 @@ TEST_F(NotesTest, HistoryTwoStepsBackThenAClick)
     const qint64 b = addNote(cat, "B");
     const qint64 c = addNote(cat, "C");
     const qint64 d = addNote(cat, "D");
-    start();
+    startProgram();
     Listbox* notes = window->NoteList();
     for (qint64 id : {a, b, c})
-        notes->CellClick(rowOf(notes, id), 0, 1, 1);
+        notes->CellClick(rowOfId(notes, id), 0, 1, 1);
     window->GoBack();
     window->GoBack();
-    notes->CellClick(rowOf(notes, d), 0, 1, 1);
+    notes->CellClick(rowOfId(notes, d), 0, 1, 1);
     EXPECT_EQ(History::HistList,
               QStringList({entry(cat, c), entry(cat, b), entry(cat, d), entry(cat, a)}));
 }
 
 TEST_F(NotesTest, HistoryKeepsTheNewest49)
 {
-    start();
+    startProgram();
     for (int i = 1; i <= 60; ++i)
         History::AddHist(entry(1, i));
     ASSERT_EQ(History::HistList.size(), 49);
@@ -87,11 +89,11 @@ TEST_F(NotesTest, BackAndForwardAreEnabledWhereTheyLead)
     const qint64 a = addNote(cat, "A");
     const qint64 b = addNote(cat, "B");
     const qint64 c = addNote(cat, "C");
-    start();
+    startProgram();
     ToolButton* back = window->Toolbar11()->btnBack();
     ToolButton* forward = window->Toolbar11()->btnForward();
     Listbox* notes = window->NoteList();
-    auto click = [&](qint64 id) { notes->CellClick(rowOf(notes, id), 0, 1, 1); };
+    auto click = [&](qint64 id) { notes->CellClick(rowOfId(notes, id), 0, 1, 1); };
 
     struct Step {
         const char* name;
@@ -127,10 +129,10 @@ TEST_F(NotesTest, AStepOntoADeletedNoteShowsNothing)
     const qint64 cat = addCategory("Work");
     const qint64 a = addNote(cat, "A", "text A");
     const qint64 b = addNote(cat, "B", "text B");
-    start();
+    startProgram();
     Listbox* notes = window->NoteList();
-    notes->CellClick(rowOf(notes, a), 0, 1, 1);
-    notes->CellClick(rowOf(notes, b), 0, 1, 1);
+    notes->CellClick(rowOfId(notes, a), 0, 1, 1);
+    notes->CellClick(rowOfId(notes, b), 0, 1, 1);
     ASSERT_TRUE(db()->SQLExecute("DELETE FROM Notes WHERE ID = " + QString::number(a)));
     ASSERT_TRUE(db()->Commit());
     window->LoadNotes(0, true);

@@ -1,4 +1,4 @@
-#include "NotesFixture.h"
+#include "support/NotesProgram.h"
 
 #include "controls/undoEditFieldClass.h"
 #include "core/FileTypes1.h"
@@ -15,9 +15,11 @@
 #include <QFile>
 #include <QTest>
 
+using NotesTest = bwtest::NotesProgramTest;
+
 TEST_F(NotesTest, MakeTimeStampWritesNoLeadingZeros)
 {
-    start();
+    startProgram();
     const std::vector<std::pair<QDateTime, QString>> cases = {
         {QDateTime(QDate(2011, 7, 5), QTime(9, 5, 3)), "Tue 5 Jul 2011 @ 9:5:3"},
         {QDateTime(QDate(2011, 12, 30), QTime(14, 30, 0)), "Fri 30 Dec 2011 @ 14:30:0"},
@@ -35,7 +37,7 @@ TEST_F(NotesTest, NewNoteSelectsItsOwnRowAndPutsTheUserInTheDescription)
     const qint64 cat = addCategory("Work");
     addNote(cat, "0 sorts first", "a");
     addNote(cat, "zz sorts last", "b");
-    start();
+    startProgram();
     window->Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget()));
     Date::setNowForTesting(QDateTime(QDate(2011, 7, 5), QTime(9, 5, 3)));
@@ -62,8 +64,8 @@ TEST_F(NotesTest, NewNoteSelectsItsOwnRowAndPutsTheUserInTheDescription)
 
 TEST_F(NotesTest, NewNoteWithoutACategorySaysSo)
 {
-    start();
-    expectMessage("You need to select a category in which to create a new note.");
+    startProgram();
+    ModalTestHook::expect(message("You need to select a category in which to create a new note."));
     window->NewNote();
     EXPECT_EQ(storedCount(), 0);
 }
@@ -72,11 +74,11 @@ TEST_F(NotesTest, AFailedNewNoteLeavesNothingToSaveOverThePreviousNote)
 {
     const qint64 cat = addCategory("Work");
     const qint64 note = addNote(cat, "Plan", "stored");
-    start();
+    startProgram();
     ASSERT_TRUE(db()->SQLExecute("CREATE TEMP TRIGGER no_insert BEFORE INSERT ON Notes "
                                  "BEGIN SELECT RAISE(ABORT, 'inserts refused'); END"));
     QString report;
-    expectDatabaseError(&report);
+    ModalTestHook::expect(databaseError(&report));
     window->NewNote();
     EXPECT_TRUE(report.contains("inserts refused")) << report.toStdString();
     EXPECT_FALSE(window->edNote()->Enabled());
@@ -93,14 +95,14 @@ TEST_F(NotesTest, AFailedCommitListsNoNewNote)
 {
     const qint64 cat = addCategory("Work");
     addNote(cat, "Plan", "stored");
-    start();
+    startProgram();
     for (const char* command : {"new", "duplicate"}) {
         SCOPED_TRACE(command);
         window->LoadNotes(0, true);
         const int rows = window->NoteList()->ListCount();
         bwtest::ReadLock lock(databaseFile());
         QString report;
-        expectDatabaseError(&report);
+        ModalTestHook::expect(databaseError(&report));
         if (QString(command) == "new")
             window->NewNote();
         else
@@ -116,7 +118,7 @@ TEST_F(NotesTest, DuplicateNoteCopiesTheStoredNote)
 {
     const qint64 cat = addCategory("Work");
     const qint64 source = addNote(cat, "Plan", "stored text", "code");
-    start();
+    startProgram();
     Globals::DontAsk = true; // shows the locked note without a prompt
     window->DisplayNote(0, false);
     Globals::DontAsk = false;
@@ -141,7 +143,7 @@ TEST_F(NotesTest, DuplicateNoteWithTheFocusInTheDescriptionShowsTheSelectedNote)
     const qint64 cat = addCategory("Work");
     addNote(cat, "b note", "b text");
     addNote(cat, "c note", "c text");
-    start();
+    startProgram();
     window->Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget()));
     window->NoteList()->setListIndex(1);
@@ -171,7 +173,7 @@ TEST_F(NotesTest, ExportNoteWritesTheEditorsTextThroughTheSaveDialog)
 {
     const qint64 cat = addCategory("Work");
     addNote(cat, "a/b", "stored");
-    start();
+    startProgram();
     window->edNote()->setText("Grüße\nzweite Zeile");
     const QString target = home->path() + "/exported.txt";
 
@@ -195,7 +197,7 @@ TEST_F(NotesTest, ExportNoteWritesTheEditorsTextThroughTheSaveDialog)
     // A folder that does not exist.
     SaveAsDialog::setAnswerForTesting(
         [&](const SaveAsDialog&) { return FolderItem(home->path() + "/missing/out.txt"); });
-    expectMessage("Unable to export the text to file.");
+    ModalTestHook::expect(message("Unable to export the text to file."));
     window->ExportNote();
     SaveAsDialog::setAnswerForTesting(nullptr);
 }

@@ -22,29 +22,28 @@ protected:
     // selected; "Home" holds one note.
     void start(const QStringList& notes)
     {
-        auto db = makeDatabase();
-        homeId = bwtest::addCategory(*db, "Home");
-        workId = bwtest::addCategory(*db, "Work");
-        bwtest::addNote(*db, homeId, "home note", "");
+        makeDatabase();
+        homeId = addCategory("Home");
+        workId = addCategory("Work");
+        addNote(homeId, "home note", "");
         for (const QString& note : notes)
-            ids[note] = bwtest::addNote(*db, workId, note, note + " text");
-        db.reset();
+            ids[note] = addNote(workId, note, note + " text");
         startProgram();
-        main()->CatList()->setListIndex(rowOf(main()->CatList(), "Work"));
+        window->CatList()->setListIndex(rowOf(window->CatList(), "Work"));
     }
     void show(const QString& note)
     {
-        const int row = rowOf(main()->NoteList(), note);
-        main()->NoteList()->setListIndex(row);
-        main()->DisplayNote(row, false);
-        ASSERT_EQ(main()->SaveThisRecord(), ids[note]);
+        const int row = rowOf(window->NoteList(), note);
+        window->NoteList()->setListIndex(row);
+        window->DisplayNote(row, false);
+        ASSERT_EQ(window->SaveThisRecord(), ids[note]);
     }
     void selectNotes(const QStringList& notes)
     {
         QList<int> rows;
         for (const QString& note : notes)
-            rows << rowOf(main()->NoteList(), note);
-        selectRows(main()->NoteList(), rows);
+            rows << rowOf(window->NoteList(), note);
+        selectRows(window->NoteList(), rows);
     }
     QString stored(const QString& note) const
     {
@@ -88,20 +87,20 @@ TEST_F(NoteDeletionTest, AsksAsTheConfirmPreferenceSaysAfterSavingTheShownNote)
         SCOPED_TRACE(c.name);
         SupPrefs::PutPref("ConfirmDelete", c.confirm);
         show(c.selected.front());
-        main()->edNote()->setText("saved first");
+        window->edNote()->setText("saved first");
         selectNotes(c.selected);
         if (!c.question.isEmpty())
             ModalTestHook::expect(question(c.question, c.yes));
-        main()->DeleteNote();
+        window->DeleteNote();
         EXPECT_EQ(storedNotes(workId), c.remaining);
-        EXPECT_EQ(rowsOf(main()->NoteList()), c.remaining);
+        EXPECT_EQ(rowsOf(window->NoteList()), c.remaining);
         if (!c.yes) {
             EXPECT_EQ(stored(c.selected.front()), "saved first");
-            EXPECT_EQ(main()->edNote()->Text(), "saved first") << "the note stays shown";
+            EXPECT_EQ(window->edNote()->Text(), "saved first") << "the note stays shown";
         } else {
-            EXPECT_FALSE(main()->edNote()->Enabled());
-            EXPECT_EQ(main()->edNote()->Text(), "");
-            EXPECT_EQ(main()->SaveThisRecord(), -1);
+            EXPECT_FALSE(window->edNote()->Enabled());
+            EXPECT_EQ(window->edNote()->Text(), "");
+            EXPECT_EQ(window->SaveThisRecord(), -1);
         }
     }
     EXPECT_EQ(storedNotes(homeId), QStringList({"home note"}));
@@ -117,13 +116,13 @@ TEST_F(NoteDeletionTest, ANoteThatFailsAmongSeveralStaysListedWithOneMessage)
             .arg(ids["b"]));
     show("a");
     selectNotes({"a", "b", "c"});
-    ModalTestHook::expect([this](Window* window) {
+    ModalTestHook::expect([this](Window* shown) {
         // The list and the note area are already up to date.
-        EXPECT_EQ(rowsOf(main()->NoteList()), QStringList({"b", "d"}));
-        EXPECT_FALSE(main()->edNote()->Enabled());
-        message("There was an error/were errors during deletion.")(window);
+        EXPECT_EQ(rowsOf(window->NoteList()), QStringList({"b", "d"}));
+        EXPECT_FALSE(window->edNote()->Enabled());
+        message("There was an error/were errors during deletion.")(shown);
     });
-    main()->DeleteNote();
+    window->DeleteNote();
     EXPECT_EQ(storedNotes(workId), QStringList({"b", "d"}));
 }
 
@@ -139,10 +138,10 @@ TEST_F(NoteDeletionTest, ANoteWhoseDeletionFailsStaysShownAndCanBeSaved)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         show("a");
-        main()->edNote()->setText(QString("edited before ") + c.name);
+        window->edNote()->setText(QString("edited before ") + c.name);
         std::unique_ptr<bwtest::ReadLock> lock;
         if (c.lockCommit) {
-            main()->SaveNote();
+            window->SaveNote();
             lock = std::make_unique<bwtest::ReadLock>(databaseFile());
             ASSERT_TRUE(lock->held());
         } else {
@@ -152,17 +151,17 @@ TEST_F(NoteDeletionTest, ANoteWhoseDeletionFailsStaysShownAndCanBeSaved)
                     .arg(ids["a"]));
         }
         ModalTestHook::expect(databaseError());
-        main()->DeleteNote();
+        window->DeleteNote();
         lock.reset();
         if (!c.lockCommit)
             onProgramConnection("DROP TRIGGER keep_a");
 
-        EXPECT_EQ(rowsOf(main()->NoteList()), QStringList({"a", "b"}));
-        EXPECT_EQ(main()->SaveThisRecord(), ids["a"]);
-        EXPECT_TRUE(main()->edNote()->Enabled());
+        EXPECT_EQ(rowsOf(window->NoteList()), QStringList({"a", "b"}));
+        EXPECT_EQ(window->SaveThisRecord(), ids["a"]);
+        EXPECT_TRUE(window->edNote()->Enabled());
         // A later save writes the note, and its commit carries no deletion.
-        main()->edNote()->setText(QString("edited after ") + c.name);
-        main()->SaveNote();
+        window->edNote()->setText(QString("edited after ") + c.name);
+        window->SaveNote();
         EXPECT_EQ(stored("a"), QString("edited after ") + c.name);
     }
 }
@@ -186,17 +185,17 @@ TEST_F(NoteDeletionTest, NothingToDeleteOrMoveSaysWhy)
     start({"a"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        main()->LoadCats(rowOf(main()->CatList(), "Work"));
+        window->LoadCats(rowOf(window->CatList(), "Work"));
         if (c.oneCategory)
-            main()->CatList()->RemoveRow(rowOf(main()->CatList(), "Home"));
-        main()->NoteList()->setListIndex(-1);
+            window->CatList()->RemoveRow(rowOf(window->CatList(), "Home"));
+        window->NoteList()->setListIndex(-1);
         if (c.emptyList)
-            main()->NoteList()->DeleteAllRows();
+            window->NoteList()->DeleteAllRows();
         ModalTestHook::expect(message(c.message));
         if (c.deleting)
-            main()->DeleteNote();
+            window->DeleteNote();
         else
-            main()->MoveNote();
+            window->MoveNote();
     }
     EXPECT_EQ(storedNotes(workId), QStringList({"a"}));
 }

@@ -1,8 +1,10 @@
-#include "NotesFixture.h"
+#include "support/NotesProgram.h"
 
 #include "core/Pictures.h"
 #include "framework/controls/Listbox.h"
 #include "mainwindow/MainWindow.h"
+
+using NotesTest = bwtest::NotesProgramTest;
 
 namespace {
 
@@ -26,7 +28,7 @@ TEST_F(NotesTest, LoadCatsAndLoadNotesSelectByTheSameRule)
     addCategory("gamma");
     for (const char* description : {"pear", "Apple", "fig"})
         addNote(beta, description);
-    start();
+    startProgram();
 
     for (const SelectionCase& c : kSelectionCases) {
         SCOPED_TRACE(c.name);
@@ -45,7 +47,7 @@ TEST_F(NotesTest, LoadCatsAndLoadNotesSelectByTheSameRule)
 
 TEST_F(NotesTest, LoadCatsOnAnEmptyDatabaseSelectsNothing)
 {
-    start();
+    startProgram();
     window->LoadCats(0);
     EXPECT_EQ(window->CatList()->ListCount(), 0);
     EXPECT_EQ(window->CatList()->ListIndex(), -1);
@@ -61,9 +63,9 @@ TEST_F(NotesTest, LoadNotesListsOnlyTheSelectedCategorySortedWithPadlocks)
     const qint64 upper = addNote(work, "Zebra");
     addNote(home, "meeting"); // same description, other category
     addNote(999, "orphan");   // its category does not exist
-    start();
+    startProgram();
 
-    window->LoadCats(rowOf(window->CatList(), work));
+    window->LoadCats(rowOfId(window->CatList(), work));
     Listbox* notes = window->NoteList();
     ASSERT_EQ(notes->ListCount(), 3);
     EXPECT_EQ(notes->Cell(0, 0), "Bank") << "sorted without regard to case";
@@ -79,7 +81,7 @@ TEST_F(NotesTest, LoadNotesListsOnlyTheSelectedCategorySortedWithPadlocks)
 
 TEST_F(NotesTest, EscapeSQLDataDoublesEverySingleQuote)
 {
-    start();
+    startProgram();
     const std::vector<std::pair<QString, QString>> cases = {
         {"42", "42"}, {"it's", "it''s"}, {"''", "''''"}, {"", ""}, {"'a'b'", "''a''b''"},
     };

@@ -1,4 +1,4 @@
-#include "NotesFixture.h"
+#include "support/NotesProgram.h"
 
 #include "controls/undoEditFieldClass.h"
 #include "core/App.h"
@@ -18,6 +18,8 @@
 #include "support/ReadLock.h"
 
 #include <QTest>
+
+using NotesTest = bwtest::NotesProgramTest;
 
 namespace {
 
@@ -45,20 +47,20 @@ TEST_F(NotesTest, DisplayNoteShowsALockedNoteOnlyWithItsCode)
     };
     const qint64 cat = addCategory("Private");
     const qint64 locked = addNote(cat, "Bank", "the pin", "s3cret");
-    start();
+    startProgram();
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.answer == "<wrong>") {
-            expectSecureCode("guess");
-            expectMessage("That is NOT the correct secure code.");
+            ModalTestHook::expect(secureCode("guess"));
+            ModalTestHook::expect(message("That is NOT the correct secure code."));
             ModalTestHook::expect([](Window* prompt) {
                 qobject_cast<SecureCodeWindow*>(prompt)->btnCancel()->Push();
             });
         } else if (c.answer == "<cancel>")
-            expectSecureCode(QString());
+            ModalTestHook::expect(secureCode(QString()));
         else if (!c.answer.isNull())
-            expectSecureCode(c.answer);
+            ModalTestHook::expect(secureCode(c.answer));
         Globals::DontAsk = c.dontAsk;
         window->DisplayNote(0, c.silent);
         Globals::DontAsk = false;
@@ -88,7 +90,7 @@ TEST_F(NotesTest, SaveNoteWritesEachFieldExactlyOnce)
 {
     const qint64 cat = addCategory("Work");
     const qint64 note = addNote(cat, "Plan", "old text");
-    start();
+    startProgram();
     ASSERT_EQ(window->SaveThisRecord(), note);
     const QString created = stored(note, "Created");
 
@@ -129,7 +131,7 @@ TEST_F(NotesTest, SaveNoteFailuresKeepTheEditsForTheNextTry)
 {
     const qint64 cat = addCategory("Work");
     const qint64 note = addNote(cat, "Plan", "stored");
-    start();
+    startProgram();
     ASSERT_EQ(window->SaveThisRecord(), note);
 
     // A failed UPDATE.
@@ -137,7 +139,7 @@ TEST_F(NotesTest, SaveNoteFailuresKeepTheEditsForTheNextTry)
                                  "BEGIN SELECT RAISE(ABORT, 'updates refused'); END"));
     window->edNote()->setText("edit one");
     QString report;
-    expectDatabaseError(&report);
+    ModalTestHook::expect(databaseError(&report));
     window->SaveNote();
     EXPECT_TRUE(report.startsWith("Database error: ")) << report.toStdString();
     EXPECT_TRUE(report.contains("updates refused")) << report.toStdString();
@@ -150,7 +152,7 @@ TEST_F(NotesTest, SaveNoteFailuresKeepTheEditsForTheNextTry)
     {
         bwtest::ReadLock lock(databaseFile());
         ASSERT_TRUE(lock.held());
-        expectDatabaseError(&report);
+        ModalTestHook::expect(databaseError(&report));
         window->SaveNote();
         EXPECT_TRUE(report.startsWith("Database error: 5\n")) << report.toStdString();
         EXPECT_TRUE(window->Modified());
@@ -162,7 +164,7 @@ TEST_F(NotesTest, SaveNoteFailuresKeepTheEditsForTheNextTry)
     // The record is gone: the fetch fails.
     ASSERT_TRUE(db()->SQLExecute("DELETE FROM Notes WHERE ID = " + QString::number(note)));
     ASSERT_TRUE(db()->Commit());
-    expectMessage("Unable to save the note.");
+    ModalTestHook::expect(message("Unable to save the note."));
     window->SaveNote();
     EXPECT_TRUE(window->Modified());
 }
@@ -172,7 +174,7 @@ TEST_F(NotesTest, SaveNoteWritesTheShownNoteWithNoRowSelected)
     const qint64 cat = addCategory("Work");
     const qint64 note = addNote(cat, "Plan", "stored");
     SupPrefs::PutPref("NIdx", "-1");
-    start();
+    startProgram();
     ASSERT_EQ(window->NoteList()->ListIndex(), -1);
     ASSERT_EQ(window->SaveThisRecord(), note) << "row 0 is shown, none selected";
 
@@ -186,7 +188,7 @@ TEST_F(NotesTest, ReloadingTheCategoryListKeepsTheEdits)
 {
     const qint64 cat = addCategory("Work");
     const qint64 note = addNote(cat, "Plan", "stored");
-    start();
+    startProgram();
     window->edNote()->setText("edited");
     window->LoadCats(window->CatList()->ListIndex());
     EXPECT_EQ(stored(note, "Note"), "edited");
@@ -197,7 +199,7 @@ TEST_F(NotesTest, SaveNoteKeepsTheCategoryTheNoteWasShownIn)
 {
     const qint64 work = addCategory("Work");
     const qint64 note = addNote(work, "Plan", "stored");
-    start();
+    startProgram();
     ASSERT_EQ(window->SaveToCat(), 0);
 
     // A category that sorts first moves "Work" to row 1 without a change of
@@ -219,8 +221,8 @@ TEST_F(NotesTest, ANoteNoLongerListedIsNoLongerEditable)
     const qint64 work = addCategory("Work");
     const qint64 home = addCategory("Home");
     const qint64 note = addNote(work, "Plan", "stored");
-    start();
-    window->LoadCats(rowOf(window->CatList(), work));
+    startProgram();
+    window->LoadCats(rowOfId(window->CatList(), work));
     ASSERT_EQ(window->SaveThisRecord(), note);
 
     // Moved away, as the move dialog does, then the list reloads.
@@ -242,8 +244,8 @@ TEST_F(NotesTest, ApplyingColoursIsNoEdit)
     const qint64 work = addCategory("Work");
     const qint64 note = addNote(work, "Plan", "stored");
     addCategory("Home");
-    start();
-    window->LoadCats(rowOf(window->CatList(), work));
+    startProgram();
+    window->LoadCats(rowOfId(window->CatList(), work));
     const QString modified = stored(note, "Modified");
 
     SupPrefs::PutPref("BackColour", "#FFFFE0");
@@ -253,8 +255,8 @@ TEST_F(NotesTest, ApplyingColoursIsNoEdit)
     EXPECT_EQ(window->edNote()->TextColor(), QColor("#102030"));
 
     // Switching category and back writes nothing.
-    window->CatList()->setListIndex(rowOf(window->CatList(), work) == 0 ? 1 : 0);
-    window->CatList()->setListIndex(rowOf(window->CatList(), work));
+    window->CatList()->setListIndex(rowOfId(window->CatList(), work) == 0 ? 1 : 0);
+    window->CatList()->setListIndex(rowOfId(window->CatList(), work));
     EXPECT_EQ(stored(note, "Modified"), modified);
 }
 
@@ -265,11 +267,11 @@ TEST_F(NotesTest, CategorySwitchSavesTheEditAndShowsTheFirstNoteOfTheNewCategory
     const qint64 plan = addNote(work, "Plan", "stored");
     addNote(home, "zz last", "z");
     const qint64 first = addNote(home, "a first", "first text");
-    start();
-    window->LoadCats(rowOf(window->CatList(), work));
+    startProgram();
+    window->LoadCats(rowOfId(window->CatList(), work));
     window->edNote()->setText("edited");
 
-    window->CatList()->setListIndex(rowOf(window->CatList(), home));
+    window->CatList()->setListIndex(rowOfId(window->CatList(), home));
     EXPECT_EQ(stored(plan, "Note"), "edited");
     EXPECT_EQ(window->NoteList()->ListIndex(), 0);
     EXPECT_EQ(window->SaveThisRecord(), first);

@@ -1,4 +1,4 @@
-#include "NotesFixture.h"
+#include "support/NotesProgram.h"
 
 #include "controls/undoEditFieldClass.h"
 #include "core/App.h"
@@ -27,11 +27,13 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+using NotesTest = bwtest::NotesProgramTest;
+
 TEST_F(NotesTest, ThePositionLineCountsLinesAndColumnsFromOne)
 {
     const qint64 cat = addCategory("Work");
     addNote(cat, "Plan");
-    start();
+    startProgram();
     Globals::WordCount = false;
     struct Case {
         QString text;
@@ -69,7 +71,7 @@ TEST_F(NotesTest, OnlyTheSpaceSeparatesWords)
 {
     const qint64 cat = addCategory("Work");
     addNote(cat, "Plan");
-    start();
+    startProgram();
     const std::vector<std::pair<QString, int>> cases = {
         {"", 0},     {"a b", 2},      {"a  b", 3},      {" a b ", 2}, {"   ", 0},
         {"a\tb", 1}, {"a b\n\nc", 3}, {"a\n \t\nb", 2}, {"one", 1},   {"x y z w", 4},
@@ -84,11 +86,11 @@ TEST_F(NotesTest, WordCountMessageNamesTheListedDescription)
 {
     const qint64 cat = addCategory("Work");
     addNote(cat, "Listed");
-    start();
+    startProgram();
     window->edDescription()->setText("typed but not saved");
     window->edNote()->setText(QString("w ").repeated(1234).trimmed());
-    expectMessage(QString("There are ") + QLocale().toString(1234) +
-                  " word(s) in the note \"Listed\"");
+    ModalTestHook::expect(message(QString("There are ") + QLocale().toString(1234) +
+                  " word(s) in the note \"Listed\""));
     window->ShowWordCount();
     window->NoteList()->setListIndex(-1);
     window->ShowWordCount(); // nothing selected: no message
@@ -152,7 +154,7 @@ TEST_F(NotesTest, CommandsAreEnabledToMatchTheSelection)
     addNote(cat, "one", "some text");
     addNote(cat, "two", "more text");
     addNote(cat, "zz locked", "secret", "code");
-    start();
+    startProgram();
     SystemClipboard().setText("on the clipboard");
     Toolbar1* bar = window->Toolbar11();
     auto button = [bar](const QString& name) -> ToolButton* {
@@ -190,7 +192,7 @@ TEST_F(NotesTest, TypeAheadSelectsByFirstLetterOrDigit)
     const qint64 cat = addCategory("Work");
     for (const char* description : {"apple", "Banana", "bread", "3 kings", "Yak", "zebra"})
         addNote(cat, description);
-    start();
+    startProgram();
     Listbox* notes = window->NoteList();
     // Sorted: 3 kings, apple, Banana, bread, Yak, zebra.
     struct Case {
@@ -231,17 +233,17 @@ TEST_F(NotesTest, ClickingALockedNoteAsksForItsCodeFirst)
     const qint64 cat = addCategory("Work");
     addNote(cat, "a open", "open text");
     const qint64 locked = addNote(cat, "b locked", "secret text", "pin");
-    start();
+    startProgram();
     Listbox* notes = window->NoteList();
     ASSERT_FALSE(window->edNote()->Text() == "secret text");
 
-    expectSecureCode(QString()); // cancelled
-    notes->CellClick(rowOf(notes, locked), 0, 1, 1);
+    ModalTestHook::expect(secureCode(QString())); // cancelled
+    notes->CellClick(rowOfId(notes, locked), 0, 1, 1);
     EXPECT_FALSE(window->edNote()->Visible());
     EXPECT_EQ(window->edNote()->Text(), "");
 
-    expectSecureCode("pin");
-    notes->CellClick(rowOf(notes, locked), 0, 1, 1);
+    ModalTestHook::expect(secureCode("pin"));
+    notes->CellClick(rowOfId(notes, locked), 0, 1, 1);
     EXPECT_TRUE(window->edNote()->Visible());
     EXPECT_EQ(window->edNote()->Text(), "secret text");
     EXPECT_EQ(window->SaveThisRecord(), locked);
@@ -252,13 +254,13 @@ TEST_F(NotesTest, LeavingABlankDescriptionFillsInTheTimestamp)
     const qint64 cat = addCategory("Work");
     const qint64 shown = addNote(cat, "m shown", "text");
     const qint64 other = addNote(cat, "z other", "text");
-    start();
+    startProgram();
     window->Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget()));
     Date::setNowForTesting(QDateTime(QDate(2011, 7, 5), QTime(9, 5, 3)));
     Listbox* notes = window->NoteList();
     ASSERT_EQ(window->SaveThisRecord(), shown);
-    notes->setListIndex(rowOf(notes, other)); // type-ahead: selected, not shown
+    notes->setListIndex(rowOfId(notes, other)); // type-ahead: selected, not shown
 
     window->edDescription()->SetFocus();
     window->edDescription()->setText("   ");
@@ -266,9 +268,9 @@ TEST_F(NotesTest, LeavingABlankDescriptionFillsInTheTimestamp)
 
     EXPECT_EQ(window->edDescription()->Text(), "Tue 5 Jul 2011 @ 9:5:3");
     EXPECT_EQ(stored(shown, "Description"), "Tue 5 Jul 2011 @ 9:5:3");
-    EXPECT_EQ(notes->Cell(rowOf(notes, shown), 0), "Tue 5 Jul 2011 @ 9:5:3");
-    EXPECT_EQ(notes->Cell(rowOf(notes, other), 0), "z other") << "the selected row is another note";
-    EXPECT_EQ(rowOf(notes, shown), 0) << "re-sorted";
+    EXPECT_EQ(notes->Cell(rowOfId(notes, shown), 0), "Tue 5 Jul 2011 @ 9:5:3");
+    EXPECT_EQ(notes->Cell(rowOfId(notes, other), 0), "z other") << "the selected row is another note";
+    EXPECT_EQ(rowOfId(notes, shown), 0) << "re-sorted";
     EXPECT_FALSE(window->Modified()) << "saved, and not marked again";
     EXPECT_FALSE(Globals::DontAsk);
 }
@@ -277,7 +279,7 @@ TEST_F(NotesTest, TabAndReturnInTheDescriptionGoToTheEditor)
 {
     const qint64 cat = addCategory("Work");
     addNote(cat, "Plan", "text");
-    start();
+    startProgram();
     window->Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget()));
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
@@ -292,7 +294,7 @@ TEST_F(NotesTest, NoteRowsAlternateThePalettesTwoBaseColours)
     const qint64 cat = addCategory("Work");
     for (const char* description : {"a", "b", "c"})
         addNote(cat, description);
-    start();
+    startProgram();
     window->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
     window->NoteList()->setListIndex(-1); // no highlight over the rows
@@ -316,7 +318,7 @@ TEST_F(NotesTest, FilesDroppedOnTheEditorBecomeItsText)
 {
     const qint64 cat = addCategory("Work");
     const qint64 note = addNote(cat, "Plan", "old");
-    start();
+    startProgram();
     window->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
 
@@ -385,10 +387,10 @@ TEST_F(NotesTest, ARightClickPopsUpTheControlsMenuAndChangesNothingByItself)
     addCategory("Home");
     for (const char* description : {"a", "b", "c"})
         addNote(cat, description, "text");
-    start();
+    startProgram();
     window->Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget()));
-    window->LoadCats(rowOf(window->CatList(), cat));
+    window->LoadCats(rowOfId(window->CatList(), cat));
     window->NoteList()->setListIndex(1);
 
     struct Case {
@@ -431,33 +433,33 @@ TEST_F(NotesTest, AClickedRowIsSelectedAfterItsCodeWasAsked)
     const qint64 cat = addCategory("Work");
     const qint64 open = addNote(cat, "a open", "open text");
     const qint64 locked = addNote(cat, "b locked", "secret text", "pin");
-    start();
+    startProgram();
     window->Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget()));
     Listbox* notes = window->NoteList();
     auto* view = qobject_cast<QTreeWidget*>(notes->widget());
     ASSERT_NE(view, nullptr);
     auto clickRow = [&](qint64 id) {
-        const QRect rect = view->visualItemRect(view->topLevelItem(rowOf(notes, id)));
+        const QRect rect = view->visualItemRect(view->topLevelItem(rowOfId(notes, id)));
         const QPoint at = view->viewport()->mapTo(view, rect.center());
         bwtest::mouseClick(notes, at.x(), at.y());
     };
 
-    expectSecureCode("pin");
+    ModalTestHook::expect(secureCode("pin"));
     clickRow(locked);
-    EXPECT_EQ(notes->ListIndex(), rowOf(notes, locked));
+    EXPECT_EQ(notes->ListIndex(), rowOfId(notes, locked));
     EXPECT_EQ(window->SaveThisRecord(), locked);
     EXPECT_EQ(window->edNote()->Text(), "secret text");
 
     clickRow(open);
-    EXPECT_EQ(notes->ListIndex(), rowOf(notes, open));
+    EXPECT_EQ(notes->ListIndex(), rowOfId(notes, open));
     EXPECT_EQ(window->edNote()->Text(), "open text");
 }
 
 TEST_F(NotesTest, AFileDroppedOnAnEmptyCategoryBecomesItsFirstNote)
 {
     addCategory("Empty");
-    start();
+    startProgram();
     window->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
     ASSERT_EQ(window->CatList()->ListIndex(), 0);

@@ -1,10 +1,19 @@
 #include "support/DatabaseFixture.h"
 
+#include "framework/files/SpecialFolder.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <QFile>
 
 namespace bwtest {
+
+FolderItem defaultDatabaseFile()
+{
+    FolderItem folder = SpecialFolder::Preferences().Child("Brindlewick");
+    folder.CreateAsFolder(FolderItem::Access::OwnerOnly);
+    return folder.Child("Brindlewick Notes.db");
+}
 
 QStringList notesSchema()
 {

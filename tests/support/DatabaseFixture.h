@@ -11,6 +11,10 @@
 
 namespace bwtest {
 
+// The place the program looks for its database when no other is set, its
+// folder made as the program makes it.
+FolderItem defaultDatabaseFile();
+
 // The statements that make the two tables of a notes database.
 QStringList notesSchema();
 

@@ -1,16 +1,22 @@
 #include "support/NotesProgram.h"
 
 #include "core/App.h"
+#include "core/NotifyBoxWindow.h"
 #include "core/StartUp.h"
 #include "core/YesNoWindow.h"
+#include "dialogs/FindWindow.h"
 #include "framework/app/ProductInfo.h"
 #include "framework/app/Window.h"
+#include "framework/controls/CheckBox.h"
 #include "framework/controls/Label.h"
 #include "framework/controls/Listbox.h"
 #include "framework/controls/PushButton.h"
+#include "framework/controls/TextField.h"
 #include "framework/database/SQLDatabase.h"
-#include "framework/files/SpecialFolder.h"
+#include "framework/text/Date.h"
+#include "framework/text/TextFunctions.h"
 #include "mainwindow/MainWindow.h"
+#include "security/SecureCodeWindow.h"
 #include "support/DatabaseFixture.h"
 
 namespace bwtest {
@@ -26,82 +32,138 @@ void NotesProgramTest::SetUp()
 void NotesProgramTest::TearDown()
 {
     EXPECT_EQ(ModalTestHook::pendingActions(), 0) << "a modal window the test expected never came";
+    Date::setNowForTesting(QDateTime());
 }
 
-FolderItem NotesProgramTest::databaseFile() const
+FolderItem NotesProgramTest::databaseFile()
 {
-    FolderItem folder = SpecialFolder::Preferences().Child("Brindlewick");
-    folder.CreateAsFolder(FolderItem::Access::OwnerOnly);
-    return folder.Child("Brindlewick Notes.db");
+    return defaultDatabaseFile();
 }
 
-std::unique_ptr<SQLDatabase> NotesProgramTest::makeDatabase()
+SQLDatabase& NotesProgramTest::makeDatabase(const QString& key)
 {
-    auto db = createNotesDatabase(databaseFile());
-    EXPECT_NE(db, nullptr);
-    return db;
+    if (!m_made) {
+        m_key = key;
+        m_made = createNotesDatabase(databaseFile(), key);
+        if (!m_made) {
+            ADD_FAILURE() << "the notes database could not be made";
+            m_made = std::make_unique<SQLDatabase>();
+        }
+    }
+    return *m_made;
+}
+
+qint64 NotesProgramTest::addCategory(const QString& name)
+{
+    return bwtest::addCategory(makeDatabase(), name);
+}
+
+qint64 NotesProgramTest::addNote(qint64 categoryId, const QString& description,
+                                 const QString& text, const QString& secureCode)
+{
+    return bwtest::addNote(makeDatabase(), categoryId, description, text, secureCode);
+}
+
+void NotesProgramTest::closeDatabase()
+{
+    if (m_made)
+        m_made->Close();
+    m_made.reset();
 }
 
 App* NotesProgramTest::startProgram()
 {
+    closeDatabase();
     Application::Start([] { StartUp(); });
+    window = MainWindow::instance();
     return App::instance();
 }
 
-MainWindow* NotesProgramTest::main() const
+SQLDatabase* NotesProgramTest::db()
 {
-    return MainWindow::instance();
+    return App::instance()->DB();
 }
 
-namespace {
-
-QStringList column(const FolderItem& file, const QString& select)
+void NotesProgramTest::onProgramConnection(const QString& statement)
 {
-    SQLDatabase db;
-    db.setDatabaseFile(file);
-    QStringList values;
-    if (!db.Connect())
+    ASSERT_TRUE(db()->SQLExecute(statement)) << db()->ErrorMessage().toStdString();
+}
+
+QStringList NotesProgramTest::storedColumn(const QString& select) const
+{
+    SQLDatabase reader;
+    if (App::instance() && db()) {
+        reader.setDatabaseFile(db()->DatabaseFile());
+        reader.setEncryptionKey(db()->EncryptionKey());
+    } else {
+        reader.setDatabaseFile(databaseFile());
+        reader.setEncryptionKey(m_key);
+    }
+    if (!reader.Connect())
         return {"<no connection>"};
-    auto rows = db.SQLSelect(select);
+    QStringList values;
+    auto rows = reader.SQLSelect(select);
     if (!rows)
-        return {"<failed: " + db.ErrorMessage() + ">"};
+        return {"<failed: " + reader.ErrorMessage() + ">"};
     for (; !rows->EOF(); rows->MoveNext())
         values << rows->IdxField(1).StringValue();
     rows.reset();
-    db.Close();
+    reader.Close();
     return values;
-}
-
-} // namespace
-
-QStringList NotesProgramTest::storedCategories() const
-{
-    return column(databaseFile(), "SELECT Category FROM Categories ORDER BY Category");
-}
-
-QStringList NotesProgramTest::storedNotes(qint64 categoryId) const
-{
-    return column(databaseFile(), "SELECT Description FROM Notes WHERE CategoryID = " +
-                                      QString::number(categoryId) + " ORDER BY Description");
 }
 
 QString NotesProgramTest::storedValue(const QString& select) const
 {
-    const QStringList values = column(databaseFile(), select);
+    const QStringList values = storedColumn(select);
     return values.isEmpty() ? QString("<none>") : values.front();
 }
 
-void NotesProgramTest::onProgramConnection(const QString& statement) const
+QStringList NotesProgramTest::storedCategories() const
 {
-    SQLDatabase* db = App::instance()->DB();
-    ASSERT_TRUE(db->SQLExecute(statement)) << db->ErrorMessage().toStdString();
+    return storedColumn("SELECT Category FROM Categories ORDER BY Category");
 }
 
-QStringList NotesProgramTest::rowsOf(Listbox* list)
+QStringList NotesProgramTest::storedNotes(qint64 categoryId) const
+{
+    return storedColumn("SELECT Description FROM Notes WHERE CategoryID = " +
+                        QString::number(categoryId) + " ORDER BY Description");
+}
+
+QString NotesProgramTest::stored(qint64 noteId, const QString& column) const
+{
+    const QStringList values =
+        storedColumn("SELECT " + column + " FROM Notes WHERE ID = " + QString::number(noteId));
+    return values.isEmpty() ? QString("<no such note>") : values.front();
+}
+
+qint64 NotesProgramTest::storedCount(const QString& where) const
+{
+    bool number = false;
+    const qint64 count =
+        storedValue("SELECT COUNT(*) FROM Notes" + (where.isEmpty() ? "" : " WHERE " + where))
+            .toLongLong(&number);
+    return number ? count : -1;
+}
+
+int NotesProgramTest::connectWith(const QString& key)
+{
+    SQLDatabase other;
+    other.setDatabaseFile(databaseFile());
+    other.setEncryptionKey(key);
+    const int code = other.Connect() ? 0 : other.ErrorCode();
+    other.Close();
+    return code;
+}
+
+QStringList NotesProgramTest::rowsOf(Listbox* list, int columns)
 {
     QStringList rows;
-    for (int i = 0; i < list->ListCount(); ++i)
-        rows << list->Cell(i, 0);
+    for (int row = 0; row < list->ListCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < columns; ++column)
+            cells << list->Cell(row, column);
+        rows << cells.join('|');
+    }
     return rows;
 }
 
@@ -110,25 +172,48 @@ int NotesProgramTest::rowOf(Listbox* list, const QString& text)
     return int(rowsOf(list).indexOf(text));
 }
 
+int NotesProgramTest::rowOfId(Listbox* list, qint64 id)
+{
+    for (int row = 0; row < list->ListCount(); ++row)
+        if (idAt(list, row) == id)
+            return row;
+    return -1;
+}
+
+qint64 NotesProgramTest::idAt(Listbox* list, int row)
+{
+    return row < 0 ? -1 : qint64(Val(list->Cell(row, 1)));
+}
+
 void NotesProgramTest::selectRows(Listbox* list, const QList<int>& rows)
 {
     for (int i = 0; i < list->ListCount(); ++i)
         list->setSelected(i, rows.contains(i));
 }
 
-namespace {
-
-QString textOf(Window* window, const char* label)
+QString NotesProgramTest::textOf(Window* window, const char* label)
 {
     auto* l = qobject_cast<Label*>(window->controlNamed(label));
     return l ? l->Text() : QString("<no %1>").arg(label);
 }
 
-void push(Window* window, const char* button)
+void NotesProgramTest::push(Window* window, const char* button)
 {
     auto* b = qobject_cast<PushButton*>(window->controlNamed(button));
     ASSERT_NE(b, nullptr) << window->metaObject()->className() << " has no " << button;
     b->Push();
+}
+
+namespace {
+
+// Every message box of the program is a NotifyBoxWindow (the error and
+// information boxes derive from it).
+void answerMessage(Window* window, const std::function<void(const QString&)>& check)
+{
+    auto* box = qobject_cast<NotifyBoxWindow*>(window);
+    ASSERT_NE(box, nullptr) << "not a message box: " << window->metaObject()->className();
+    check(box->stMsg()->Text());
+    box->btnOk()->Push();
 }
 
 } // namespace
@@ -136,30 +221,77 @@ void push(Window* window, const char* button)
 ModalTestHook::Action NotesProgramTest::message(const QString& text)
 {
     return [text](Window* window) {
-        const QString cls = window->metaObject()->className();
-        EXPECT_TRUE(cls == "NotifyWindow" || cls == "NotifyBoxWindow") << cls.toStdString();
-        EXPECT_EQ(textOf(window, "stMsg").toStdString(), text.toStdString());
-        push(window, "btnOk");
+        answerMessage(window, [&](const QString& shown) {
+            EXPECT_EQ(shown.toStdString(), text.toStdString());
+        });
     };
 }
 
-ModalTestHook::Action NotesProgramTest::databaseError()
+ModalTestHook::Action NotesProgramTest::messageStartingWith(const QString& prefix)
 {
-    return [](Window* window) {
+    return [prefix](Window* window) {
+        answerMessage(window, [&](const QString& shown) {
+            EXPECT_TRUE(shown.startsWith(prefix)) << shown.toStdString();
+        });
+    };
+}
+
+ModalTestHook::Action NotesProgramTest::databaseError(QString* text)
+{
+    return [text](Window* window) {
         EXPECT_STREQ(window->metaObject()->className(), "NotifyBoxWindow");
-        const QString text = textOf(window, "stMsg");
-        EXPECT_TRUE(text.startsWith("Database error: ")) << text.toStdString();
-        push(window, "btnOk");
+        answerMessage(window, [&](const QString& shown) {
+            EXPECT_TRUE(shown.startsWith("Database error: ")) << shown.toStdString();
+            if (text)
+                *text = shown;
+        });
     };
 }
 
 ModalTestHook::Action NotesProgramTest::question(const QString& text, bool yes)
 {
     return [text, yes](Window* window) {
+        auto* box = qobject_cast<YesNoWindow*>(window);
+        ASSERT_NE(box, nullptr) << window->metaObject()->className();
         EXPECT_STREQ(window->metaObject()->className(), "YesNoWindow");
-        EXPECT_EQ(textOf(window, "stMsg").toStdString(), text.toStdString());
-        push(window, yes ? "btnYes" : "btnNo");
+        EXPECT_EQ(box->stMsg()->Text().toStdString(), text.toStdString());
+        (yes ? box->btnYes() : box->btnNo())->Push();
     };
+}
+
+ModalTestHook::Action NotesProgramTest::secureCode(const QString& code)
+{
+    return [code](Window* window) {
+        auto* prompt = qobject_cast<SecureCodeWindow*>(window);
+        ASSERT_NE(prompt, nullptr) << window->metaObject()->className();
+        if (code.isNull()) {
+            prompt->btnCancel()->Push();
+            return;
+        }
+        prompt->edSecureCode()->setText(code);
+        prompt->btnOK()->Push();
+    };
+}
+
+void NotesProgramTest::runFindWindow(const std::function<void(FindWindow*)>& body)
+{
+    ModalTestHook::expect([body](Window* window) {
+        auto* find = qobject_cast<FindWindow*>(window);
+        ASSERT_NE(find, nullptr) << window->metaObject()->className();
+        body(find);
+        if (!find->isClosed())
+            find->btnClose()->Push();
+    });
+    FindWindow::instance()->ShowModal();
+}
+
+void NotesProgramTest::search(FindWindow* find, const QString& term, bool wholeWord,
+                              bool caseSensitive)
+{
+    find->cbWhole()->setValue(wholeWord);
+    find->cbCase()->setValue(caseSensitive);
+    find->edFind()->setText(term);
+    find->btnFind()->Push();
 }
 
 } // namespace bwtest
