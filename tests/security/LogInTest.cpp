@@ -61,7 +61,7 @@ ModalTestHook::Action quitPrompt()
 
 TEST_F(SecurityTest, StartUp_EncryptedFileOpensOnlyWithTheExactPasswordTrimmed)
 {
-    makeDatabase("Open Sesame");
+    makeKeptDatabase("Open Sesame");
     ModalTestHook::expect([](Window* window) {
         LogInWindow* p = prompt(window);
         ASSERT_NE(p, nullptr);
@@ -87,7 +87,7 @@ TEST_F(SecurityTest, StartUp_EncryptedFileOpensOnlyWithTheExactPasswordTrimmed)
 
 TEST_F(SecurityTest, StartUp_OkOrReturnOnABlankEntryDoesNothing)
 {
-    makeDatabase("pw");
+    makeKeptDatabase("pw");
     ModalTestHook::expect([](Window* window) {
         LogInWindow* p = prompt(window);
         ASSERT_NE(p, nullptr);
@@ -108,7 +108,7 @@ TEST_F(SecurityTest, StartUp_OkOrReturnOnABlankEntryDoesNothing)
 
 TEST_F(SecurityTest, StartUp_RevealShowsTheTypedPassword)
 {
-    makeDatabase("pw");
+    makeKeptDatabase("pw");
     ModalTestHook::expect([](Window* window) {
         LogInWindow* p = prompt(window);
         ASSERT_NE(p, nullptr);
@@ -127,7 +127,7 @@ TEST_F(SecurityTest, StartUp_QuitEndsTheProgramWithoutSavingTheGeometry)
     home->shareWithChildProcesses();
     EXPECT_EXIT(
         {
-            makeDatabase("pw");
+            makeKeptDatabase("pw");
             SupPrefs::PutPref("prefX", "11");
             SupPrefs::PutPref("prefW", "777");
             ModalTestHook::expect(quitPrompt());
@@ -144,7 +144,7 @@ TEST_F(SecurityTest, StartUp_QuitEndsTheProgramWithoutSavingTheGeometry)
 
 TEST_F(SecurityTest, StartUp_FileRemovedWhilePromptIsUpIsMadeAnewWithTheNextPassword)
 {
-    makeDatabase("old");
+    makeKeptDatabase("old");
     ModalTestHook::expect([this](Window* window) {
         LogInWindow* p = prompt(window);
         ASSERT_NE(p, nullptr);
@@ -163,7 +163,7 @@ TEST_F(SecurityTest, StartUp_FileRemovedWhilePromptIsUpIsMadeAnewWithTheNextPass
 
 TEST_F(SecurityTest, StartUp_PromptShownAfterTheFileWentAsksForANewPassword)
 {
-    makeDatabase("old");
+    makeKeptDatabase("old");
     ModalTestHook::expect(enter("wrong"));
     ModalTestHook::expect([this](Window* window) {
         ASSERT_TRUE(QFile::remove(databaseFile().AbsolutePath()));
@@ -186,7 +186,7 @@ class RelockTest : public SecurityTest {
 protected:
     App* startLocked()
     {
-        makeDatabase("pw");
+        makeKeptDatabase("pw");
         ModalTestHook::expect(enter("pw"));
         App* app = startProgram();
         SupPrefs::PutPref("Master", "True");

@@ -54,7 +54,7 @@ class MasterPasswordTest : public SecurityTest {
 protected:
     App* startWithKey(const QString& key)
     {
-        makeDatabase(key);
+        makeKeptDatabase(key);
         if (!key.isEmpty())
             ModalTestHook::expect([key](Window* window) {
                 auto* p = qobject_cast<LogInWindow*>(window);
@@ -158,8 +158,8 @@ TEST_F(MasterPasswordTest, FailedKeyChangeKeepsTheOldPasswordAndReportsIt)
     ModalTestHook::expect(changeTo("first", "second", "second"));
     ModalTestHook::expect([](Window* window) {
         EXPECT_STREQ(window->metaObject()->className(), "NotifyBoxWindow");
-        EXPECT_TRUE(messageOf(window).startsWith("Database error: ")) << messageOf(window).toStdString();
-        pressOk(window);
+        EXPECT_TRUE(textOf(window).startsWith("Database error: ")) << textOf(window).toStdString();
+        push(window, "btnOk");
     });
     auto* dialog = ChangeMasterWindow::instance();
     dialog->ShowModal();

@@ -132,7 +132,7 @@ TEST_F(SecurityTest, Screenshots)
         window->widget()->grab().save(folder + "/" + name + ".png");
     };
 
-    makeDatabase("pw");
+    makeKeptDatabase("pw");
     ModalTestHook::expect([&](Window* window) {
         grab(window, "LogInWindow");
         enterPassword("pw")(window);
