@@ -2,7 +2,6 @@
 
 #include "core/StartUp.h"
 #include "framework/database/SQLDatabase.h"
-#include "framework/files/SpecialFolder.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -53,11 +52,4 @@ ProbeApp* startProgram()
     });
     EXPECT_EQ(code, 0);
     return app;
-}
-
-FolderItem defaultDatabaseFile()
-{
-    FolderItem folder = SpecialFolder::Preferences().Child("Brindlewick");
-    folder.CreateAsFolder(FolderItem::Access::OwnerOnly);
-    return folder.Child("Brindlewick Notes.db");
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/App.h"
-#include "framework/files/FolderItem.h"
 
 #include <QStringList>
 
@@ -27,6 +26,3 @@ protected:
 // Runs the program's start-up with a ProbeApp up to the event loop, which it
 // leaves at once; answers the application object.
 ProbeApp* startProgram();
-
-// The default database file, and its folder made as the program makes it.
-FolderItem defaultDatabaseFile();

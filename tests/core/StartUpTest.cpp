@@ -55,7 +55,7 @@ TEST(StartUp, RunsTheMainWindowsOpenThenEventOpenThenTheLogIn)
 
 TEST(StartUp, FirstRunMakesAPrivateUnencryptedDatabaseWithBothTables)
 {
-    const FolderItem file = defaultDatabaseFile();
+    const FolderItem file = bwtest::defaultDatabaseFile();
     ASSERT_TRUE(file.Parent().Delete()) << "the program must make the folder itself";
     ProbeApp* app = startProgram();
 
@@ -78,7 +78,7 @@ TEST(StartUp, FirstRunMakesAPrivateUnencryptedDatabaseWithBothTables)
 
 TEST(StartUp, EncipheredFileIsOpenedThroughThePrompt)
 {
-    ASSERT_NE(bwtest::createNotesDatabase(defaultDatabaseFile(), ProbeApp::kPassword), nullptr);
+    ASSERT_NE(bwtest::createNotesDatabase(bwtest::defaultDatabaseFile(), ProbeApp::kPassword), nullptr);
     ProbeApp::journal().clear();
     ProbeApp* app = startProgram();
     EXPECT_TRUE(ProbeApp::journal().contains("prompt at start-up"));
@@ -109,7 +109,7 @@ TEST_P(SchemaUpgradeTest, AddsSecureCodeOnlyWhereNoColumnHasThatName)
     const SchemaCase& c = GetParam();
     {
         SQLDatabase old;
-        old.setDatabaseFile(defaultDatabaseFile());
+        old.setDatabaseFile(bwtest::defaultDatabaseFile());
         ASSERT_TRUE(old.CreateDatabaseFile());
         old.SQLExecute(
             "create table Categories (Category varchar, ID integer NOT NULL PRIMARY KEY)");
@@ -120,7 +120,7 @@ TEST_P(SchemaUpgradeTest, AddsSecureCodeOnlyWhereNoColumnHasThatName)
         ASSERT_TRUE(old.Commit());
     }
     SQLDatabase before;
-    before.setDatabaseFile(defaultDatabaseFile());
+    before.setDatabaseFile(bwtest::defaultDatabaseFile());
     ASSERT_TRUE(before.Connect());
     const QString sqlBefore = tableSql(before, "Notes");
     before.Close();
@@ -189,7 +189,7 @@ QStringList categories(SQLDatabase& db)
 TEST_P(DamagedFileTest, GainsTheMissingTablesAsCreationMakesThemAndKeepsItsRows)
 {
     const DamagedFileCase& c = GetParam();
-    const FolderItem file = defaultDatabaseFile();
+    const FolderItem file = bwtest::defaultDatabaseFile();
     {
         QFile empty(file.AbsolutePath());
         ASSERT_TRUE(empty.open(QIODevice::WriteOnly));

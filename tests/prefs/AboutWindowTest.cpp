@@ -44,7 +44,7 @@ protected:
     void SetUp() override
     {
         PrefsTest::SetUp();
-        makeDatabase(defaultDatabaseFile());
+        makeKeptDatabase(databaseFile());
         startProgram();
     }
     AboutWindow* about()

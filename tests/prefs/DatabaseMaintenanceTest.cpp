@@ -73,8 +73,8 @@ protected:
         QDir().mkpath(path);
         return FolderItem(path).AbsolutePath();
     }
-    QString livePath() const { return defaultDatabaseFile().AbsolutePath(); }
-    QString liveFolder() const { return defaultDatabaseFile().Parent().AbsolutePath(); }
+    QString livePath() const { return databaseFile().AbsolutePath(); }
+    QString liveFolder() const { return databaseFile().Parent().AbsolutePath(); }
 
     // The database connection still works and holds the kept category.
     void expectConnectedToKept()
@@ -108,7 +108,7 @@ class MoveTest : public DatabaseMaintenanceTest,
 TEST_P(MoveTest, MoveTakesTheDatabaseAlongAndReconnectsWithoutAPrompt)
 {
     const QString key = GetParam();
-    makeDatabase(defaultDatabaseFile(), key);
+    makeKeptDatabase(databaseFile(), key);
     App* app = startProgram(key);
     const QString target = makeFolder("moved here");
     const QByteArray before = bytesOf(livePath());
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, MoveTest, ::testing::Values("", "secret"), [](con
 
 TEST_F(DatabaseMaintenanceTest, MoveReloadsTheListsAndKeepsUnsavedEdits)
 {
-    makeDatabase(defaultDatabaseFile());
+    makeKeptDatabase(databaseFile());
     startProgram();
     ASSERT_GT(window->CatList()->ListCount(), 0) << "the lists are filled at start-up";
     ASSERT_GE(window->NoteList()->ListIndex(), 0);
@@ -170,7 +170,7 @@ TEST_F(DatabaseMaintenanceTest, MoveToTheSameFolderDoesNothing)
     const QString other = makeFolder("NOTES");
     QFile::link(home->path() + "/notes", home->path() + "/link to notes");
     SupPrefs::PutPref("Location", notes);
-    makeDatabase(FolderItem(notes + kName));
+    makeKeptDatabase(FolderItem(notes + kName));
     App* app = startProgram();
 
     struct Case {
@@ -209,10 +209,10 @@ TEST_F(DatabaseMaintenanceTest, MoveToTheSameFolderDoesNothing)
 
 TEST_F(DatabaseMaintenanceTest, MoveOntoAFileOfTheSameNameAsksFirst)
 {
-    makeDatabase(defaultDatabaseFile());
+    makeKeptDatabase(databaseFile());
     App* app = startProgram();
     const QString target = makeFolder("occupied");
-    makeDatabase(FolderItem(target + kName));
+    makeKeptDatabase(FolderItem(target + kName));
     SQLDatabase mark;
     mark.setDatabaseFile(FolderItem(target + kName));
     ASSERT_TRUE(mark.Connect());
@@ -248,7 +248,7 @@ TEST_F(DatabaseMaintenanceTest, FailedMoveKeepsBothFilesAndSaysWhy)
         {"the copy is refused", false, "Unable to move the notes database."},
         {"the file there cannot be replaced", true, "Unable to overwrite the file."},
     };
-    makeDatabase(defaultDatabaseFile());
+    makeKeptDatabase(databaseFile());
     App* app = startProgram();
     // Big enough for a size limit to stop its copy.
     auto db = app->DB();
@@ -265,13 +265,13 @@ TEST_F(DatabaseMaintenanceTest, FailedMoveKeepsBothFilesAndSaysWhy)
         if (c.targetIsFolder)
             QDir().mkpath(target + kName + "/inside");
         else
-            makeDatabase(FolderItem(target + kName));
+            makeKeptDatabase(FolderItem(target + kName));
         const QStringList entries = entriesOf(target);
         const QByteArray theirs = bytesOf(target + kName);
         chooseFolder(target);
         withPrefs([&](PrefsWindow* p) {
             expectOverwriteQuestion(true);
-            expectMessage(c.message);
+            ModalTestHook::expect(message(c.message));
             {
                 std::unique_ptr<bwtest::FileSizeLimit> limit;
                 if (!c.targetIsFolder)
@@ -292,15 +292,15 @@ TEST_F(DatabaseMaintenanceTest, FailedMoveKeepsBothFilesAndSaysWhy)
 
 TEST_F(DatabaseMaintenanceTest, BackupIsRefusedIntoTheDatabasesOwnFolder)
 {
-    makeDatabase(defaultDatabaseFile());
+    makeKeptDatabase(databaseFile());
     startProgram();
-    QFile::link(defaultDatabaseFile().Parent().AbsolutePath(), home->path() + "/link");
+    QFile::link(databaseFile().Parent().AbsolutePath(), home->path() + "/link");
     for (const QString& chosen : {liveFolder(), home->path() + "/link"}) {
         SCOPED_TRACE(chosen.toStdString());
         QString title;
         chooseFolder(chosen, &title);
         pushOnDatabaseTab(&PrefsWindow::btnBackup,
-                          [] { expectMessage("You must select a different folder."); });
+                          [] { ModalTestHook::expect(message("You must select a different folder.")); });
         EXPECT_EQ(title, "Chose a folder for backup");
         EXPECT_EQ(entriesOf(liveFolder()).filter(kName), QStringList{kName});
         EXPECT_TRUE(entriesOf(liveFolder()).filter(QRegularExpression("^\\.")).isEmpty());
@@ -309,13 +309,13 @@ TEST_F(DatabaseMaintenanceTest, BackupIsRefusedIntoTheDatabasesOwnFolder)
 
 TEST_F(DatabaseMaintenanceTest, BackupCopiesTheEncryptedFileAndReplacesAnOldOneOnlyWhenAsked)
 {
-    makeDatabase(defaultDatabaseFile(), "secret");
+    makeKeptDatabase(databaseFile(), "secret");
     App* app = startProgram("secret");
     const QString backups = makeFolder("backups");
     chooseFolder(backups);
 
     pushOnDatabaseTab(&PrefsWindow::btnBackup,
-                      [] { expectMessage("Database was successfully backed up."); });
+                      [] { ModalTestHook::expect(message("Database was successfully backed up.")); });
     EXPECT_EQ(bytesOf(backups + kName), bytesOf(livePath()));
     EXPECT_EQ(bwtest::fileMode(backups + kName), 0600);
     EXPECT_EQ(categoriesIn(backups + kName, "secret"), QStringList{"Kept"})
@@ -330,7 +330,7 @@ TEST_F(DatabaseMaintenanceTest, BackupCopiesTheEncryptedFileAndReplacesAnOldOneO
 
     pushOnDatabaseTab(&PrefsWindow::btnBackup, [] {
         expectOverwriteQuestion(true);
-        expectMessage("Database was successfully backed up.");
+        ModalTestHook::expect(message("Database was successfully backed up."));
     });
     EXPECT_EQ(categoriesIn(backups + kName, "secret"), (QStringList{"Kept", "Later"}));
     EXPECT_EQ(entriesOf(backups), QStringList{kName});
@@ -338,10 +338,10 @@ TEST_F(DatabaseMaintenanceTest, BackupCopiesTheEncryptedFileAndReplacesAnOldOneO
 
 TEST_F(DatabaseMaintenanceTest, FailedBackupKeepsTheOldBackupWhole)
 {
-    makeDatabase(defaultDatabaseFile());
+    makeKeptDatabase(databaseFile());
     App* app = startProgram();
     const QString backups = makeFolder("backups");
-    makeDatabase(FolderItem(backups + kName));
+    makeKeptDatabase(FolderItem(backups + kName));
     const QByteArray old = bytesOf(backups + kName);
     for (int i = 0; i < 40; ++i)
         app->DB()->SQLExecute("INSERT INTO Notes (Description, Note) VALUES ('padding', '" +
@@ -351,7 +351,7 @@ TEST_F(DatabaseMaintenanceTest, FailedBackupKeepsTheOldBackupWhole)
     chooseFolder(backups);
     withPrefs([](PrefsWindow* p) {
         expectOverwriteQuestion(true);
-        expectMessage("An error occurred during backup/copy - error code 27"); // EFBIG
+        ModalTestHook::expect(message("An error occurred during backup/copy - error code 27")); // EFBIG
         {
             bwtest::FileSizeLimit limit(16 * 1024);
             p->btnBackup()->Push();
@@ -365,12 +365,12 @@ TEST_F(DatabaseMaintenanceTest, FailedBackupKeepsTheOldBackupWhole)
 
 TEST_F(DatabaseMaintenanceTest, DefragReportsSuccessAndFailureAsTheyAre)
 {
-    makeDatabase(defaultDatabaseFile());
+    makeKeptDatabase(databaseFile());
     startProgram();
-    pushOnDatabaseTab(&PrefsWindow::btnVacuum, [] { expectMessage("Defragmentation complete."); });
+    pushOnDatabaseTab(&PrefsWindow::btnVacuum, [] { ModalTestHook::expect(message("Defragmentation complete.")); });
 
     // Another reader keeps the file from being rewritten.
-    bwtest::ReadLock lock(defaultDatabaseFile());
+    bwtest::ReadLock lock(databaseFile());
     ASSERT_TRUE(lock.held());
     pushOnDatabaseTab(&PrefsWindow::btnVacuum, [] {
         // Only the error, no word of success after it.

@@ -2,18 +2,9 @@
 
 #include "core/App.h"
 #include "core/Globals.h"
-#include "core/StartUp.h"
 #include "core/SupPrefs.h"
-#include "core/YesNoWindow.h"
-#include "framework/app/ProductInfo.h"
-#include "framework/controls/Label.h"
-#include "framework/controls/PushButton.h"
-#include "framework/controls/TextField.h"
-#include "framework/database/SQLDatabase.h"
-#include "framework/files/SpecialFolder.h"
 #include "framework/platform/SelectFolderDialog.h"
 #include "prefs/PrefsWindow.h"
-#include "security/LogInWindow.h"
 #include "support/DatabaseFixture.h"
 
 #include <QFile>
@@ -49,30 +40,21 @@ QStringList JournalMainWindow::callNames() const
     return names;
 }
 
-void PrefsTest::SetUp()
-{
-    home = std::make_unique<bwtest::FreshHome>();
-    ProductInfo::setExecutablePathForTesting(QString(BW_TEST_RESOURCES_DIR) +
-                                             "/../bin/brindlewick-notes");
-    ModalTestHook::clearShownWindows();
-}
-
 void PrefsTest::TearDown()
 {
     setSelectFolderAnswerForTesting(nullptr);
-    EXPECT_EQ(ModalTestHook::pendingActions(), 0) << "a modal window the test expected never came";
+    NotesProgramTest::TearDown();
     if (window)
         window->Hide();
 }
 
-FolderItem PrefsTest::defaultDatabaseFile()
+MainWindow* PrefsTest::makeMainWindow()
 {
-    FolderItem folder = SpecialFolder::Preferences().Child("Brindlewick");
-    folder.CreateAsFolder(FolderItem::Access::OwnerOnly);
-    return folder.Child("Brindlewick Notes.db");
+    journal = Window::Create<JournalMainWindow>();
+    return journal;
 }
 
-void PrefsTest::makeDatabase(const FolderItem& file, const QString& key)
+void PrefsTest::makeKeptDatabase(const FolderItem& file, const QString& key)
 {
     auto db = bwtest::createNotesDatabase(file, key);
     ASSERT_TRUE(db);
@@ -84,24 +66,9 @@ void PrefsTest::makeDatabase(const FolderItem& file, const QString& key)
 
 App* PrefsTest::startProgram(const QString& key)
 {
-    if (!key.isEmpty())
-        ModalTestHook::expect([key](Window* w) {
-            auto* prompt = qobject_cast<LogInWindow*>(w);
-            ASSERT_NE(prompt, nullptr);
-            prompt->edPassword()->setText(key);
-            prompt->btnOk()->Push();
-        });
-    Application::Start([this] {
-        StartUp([this] {
-            App* app = new App;
-            // Made before the start-up asks for the main window, so that it
-            // is the main window.
-            window = Window::Create<JournalMainWindow>();
-            return app;
-        });
-    });
-    window->calls.clear();
-    return App::instance();
+    App* app = NotesProgramTest::startProgram(key);
+    journal->calls.clear();
+    return app;
 }
 
 void PrefsTest::withPrefs(const std::function<void(PrefsWindow*)>& action)
@@ -118,25 +85,10 @@ void PrefsTest::withPrefs(const std::function<void(PrefsWindow*)>& action)
     window->ShowPrefs();
 }
 
-void PrefsTest::expectMessage(const QString& text)
-{
-    ModalTestHook::expect([text](Window* w) {
-        auto* label = qobject_cast<Label*>(w->controlNamed("stMsg"));
-        ASSERT_NE(label, nullptr) << w->metaObject()->className();
-        EXPECT_EQ(label->Text().toStdString(), text.toStdString());
-        qobject_cast<PushButton*>(w->controlNamed("btnOk"))->Push();
-    });
-}
-
 void PrefsTest::expectOverwriteQuestion(bool yes)
 {
-    ModalTestHook::expect([yes](Window* w) {
-        auto* question = qobject_cast<YesNoWindow*>(w);
-        ASSERT_NE(question, nullptr) << w->metaObject()->className();
-        EXPECT_EQ(question->stMsg()->Text(),
-                  "A file of the same name already exists in the chosen location, overwrite?");
-        (yes ? question->btnYes() : question->btnNo())->Push();
-    });
+    ModalTestHook::expect(question(
+        "A file of the same name already exists in the chosen location, overwrite?", yes));
 }
 
 QMap<QString, QString> PrefsTest::prefs()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/FreshHome.h"
+#include "support/NotesProgram.h"
 
 #include "framework/app/ModalTestHook.h"
 #include "framework/app/Window.h"
@@ -10,8 +10,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
-#include <gtest/gtest.h>
-#include <memory>
+#include <functional>
 
 class App;
 class PrefsWindow;
@@ -36,30 +35,24 @@ private:
     void record(const QString& name);
 };
 
-// The program started in a fresh HOME on a notes database made beforehand,
-// with helpers that answer its modal windows.
-class PrefsTest : public ::testing::Test {
+// The program on a notes database made beforehand, with a JournalMainWindow
+// for its main window.
+class PrefsTest : public bwtest::NotesProgramTest {
 protected:
-    void SetUp() override;
     void TearDown() override;
+    MainWindow* makeMainWindow() override;
 
-    // The default database file's place (its folder made as the program
-    // makes it).
-    static FolderItem defaultDatabaseFile();
     // Makes a notes database at file, keyed with key, with the category
     // "Kept" holding the notes "First" and "Second".
-    static void makeDatabase(const FolderItem& file, const QString& key = {});
-    // Runs the real start-up with a JournalMainWindow, answering the master
-    // password prompt with key when one is given.
+    static void makeKeptDatabase(const FolderItem& file, const QString& key = {});
+    // Runs the real start-up, answering the master password prompt with key
+    // when one is given, and forgets the calls the start-up made.
     App* startProgram(const QString& key = {});
 
     // Opens the preferences through the main window's command; action runs
     // on the window while it is up and must close it.
     void withPrefs(const std::function<void(PrefsWindow*)>& action);
 
-    // Expects the next modal window to be the message sheet (or box) with
-    // exactly this text, and dismisses it.
-    static void expectMessage(const QString& text);
     // Expects the yes/no question about replacing a file and answers it.
     static void expectOverwriteQuestion(bool yes);
 
@@ -68,6 +61,5 @@ public:
     static QStringList prefKeys();
 
 protected:
-    std::unique_ptr<bwtest::FreshHome> home;
-    JournalMainWindow* window = nullptr;
+    JournalMainWindow* journal = nullptr;
 };

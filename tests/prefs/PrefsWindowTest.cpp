@@ -68,7 +68,7 @@ protected:
     void SetUp() override
     {
         PrefsTest::SetUp();
-        makeDatabase(defaultDatabaseFile());
+        makeKeptDatabase(databaseFile());
         startProgram();
     }
 };
@@ -94,7 +94,7 @@ TEST_F(PrefsWindowTest, OpeningShowsTheStoredPreferences)
         EXPECT_FALSE(p->cbMaster()->Value());
         EXPECT_EQ(p->edLocation()->Text(), App::instance()->LocationFolder())
             << "the folder in use, not a stored folder that is gone";
-        EXPECT_EQ(p->edLocation()->Text(), defaultDatabaseFile().Parent().AbsolutePath());
+        EXPECT_EQ(p->edLocation()->Text(), databaseFile().Parent().AbsolutePath());
         EXPECT_TRUE(p->edLocation()->ReadOnly());
         EXPECT_EQ(p->bbFontType()->Caption(), "Some Font");
         EXPECT_EQ(p->ColorWellf()->getColorAsHexString(), "#102030");
@@ -185,7 +185,7 @@ TEST_F(PrefsWindowTest, OkStoresElevenKeysInOrderAppliesFontsThenWordCountThenSw
     const QMap<QString, QString> stored = prefs();
     EXPECT_EQ(stored["ConfirmDelete"], "True");
     EXPECT_EQ(stored["ClearAfterQuit"], "False");
-    EXPECT_EQ(stored["Location"], defaultDatabaseFile().Parent().AbsolutePath());
+    EXPECT_EQ(stored["Location"], databaseFile().Parent().AbsolutePath());
     EXPECT_EQ(stored["FontType"], font);
     EXPECT_EQ(stored["FontSize"], "14");
     EXPECT_EQ(stored["FontColour"], "#112233");
@@ -194,11 +194,11 @@ TEST_F(PrefsWindowTest, OkStoresElevenKeysInOrderAppliesFontsThenWordCountThenSw
 
     // The editor took the font and colours once their four keys were
     // written; the word count came next; the two switches last.
-    ASSERT_EQ(window->callNames(), (QStringList{"SetFontAndColour", "UpdatePos"}));
-    const JournalMainWindow::Call& applied = window->calls[0];
+    ASSERT_EQ(journal->callNames(), (QStringList{"SetFontAndColour", "UpdatePos"}));
+    const JournalMainWindow::Call& applied = journal->calls[0];
     EXPECT_EQ(applied.prefs.keys().size(), 8);
     EXPECT_EQ(applied.prefs["BackColour"], "#FEDCBA");
-    const JournalMainWindow::Call& position = window->calls[1];
+    const JournalMainWindow::Call& position = journal->calls[1];
     EXPECT_EQ(position.prefs["WordCount"], "True");
     EXPECT_TRUE(position.wordCountSwitch);
     EXPECT_FALSE(position.prefs.contains("CursorInNote"));
@@ -223,12 +223,12 @@ TEST_F(PrefsWindowTest, PositionLineIsRewrittenOnlyWhenTheWordCountSettingChange
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.stored) + (c.ticked ? " ticked" : " unticked"));
         SupPrefs::PutPref("WordCount", c.stored);
-        window->calls.clear();
+        journal->calls.clear();
         withPrefs([&c](PrefsWindow* p) {
             p->cbWordCount()->setValue(c.ticked);
             p->btnSave()->Push();
         });
-        EXPECT_EQ(window->callNames().contains("UpdatePos"), c.rewritten);
+        EXPECT_EQ(journal->callNames().contains("UpdatePos"), c.rewritten);
         EXPECT_EQ(Globals::WordCount, c.ticked);
     }
 }
@@ -248,7 +248,7 @@ TEST_F(PrefsWindowTest, CancelEscapeAndTheCloseBoxStoreNothing)
         const bool wordCount = Globals::WordCount, inNote = Globals::CursorInNote,
                    toEnd = Globals::CursorToEnd;
         const QString editorFont = window->edNote()->TextFont();
-        window->calls.clear();
+        journal->calls.clear();
         withPrefs([&](PrefsWindow* p) {
             for (CheckBox* box : {p->cbConfirm(), p->cbClearAfterQuit(), p->cbMaster(),
                                   p->cbWordCount(), p->cbCursorInNote(), p->cbCursorToEnd()})
@@ -264,7 +264,7 @@ TEST_F(PrefsWindowTest, CancelEscapeAndTheCloseBoxStoreNothing)
         EXPECT_EQ(Globals::WordCount, wordCount);
         EXPECT_EQ(Globals::CursorInNote, inNote);
         EXPECT_EQ(Globals::CursorToEnd, toEnd);
-        EXPECT_TRUE(window->calls.empty()) << "nothing applied to the main window";
+        EXPECT_TRUE(journal->calls.empty()) << "nothing applied to the main window";
         EXPECT_EQ(window->edNote()->TextFont(), editorFont);
     }
 }
@@ -319,9 +319,9 @@ TEST_F(PrefsWindowTest, MasterPasswordButtonsActAtOnceAndSurviveCancel)
             dialog->btnOk()->Push();
         });
         EXPECT_FALSE(p->btnRemove()->Enabled());
-        window->calls.clear();
+        journal->calls.clear();
         p->btnSet()->Push();
-        EXPECT_TRUE(window->callNames().startsWith("ToolbarStatus")) << "the toolbar refreshed";
+        EXPECT_TRUE(journal->callNames().startsWith("ToolbarStatus")) << "the toolbar refreshed";
         EXPECT_TRUE(p->btnRemove()->Enabled());
         p->btnCancel()->Push();
     });

@@ -16,6 +16,7 @@
 #include "framework/text/Date.h"
 #include "framework/text/TextFunctions.h"
 #include "mainwindow/MainWindow.h"
+#include "security/LogInWindow.h"
 #include "security/SecureCodeWindow.h"
 #include "support/DatabaseFixture.h"
 
@@ -71,10 +72,23 @@ void NotesProgramTest::closeDatabase()
     m_made.reset();
 }
 
-App* NotesProgramTest::startProgram()
+App* NotesProgramTest::startProgram(const QString& key)
 {
     closeDatabase();
-    Application::Start([] { StartUp(); });
+    if (!key.isEmpty())
+        ModalTestHook::expect([key](Window* shown) {
+            auto* prompt = qobject_cast<LogInWindow*>(shown);
+            ASSERT_NE(prompt, nullptr) << shown->metaObject()->className();
+            prompt->edPassword()->setText(key);
+            prompt->btnOk()->Push();
+        });
+    Application::Start([this] {
+        StartUp([this] {
+            App* app = new App;
+            makeMainWindow();
+            return app;
+        });
+    });
     window = MainWindow::instance();
     return App::instance();
 }

@@ -43,9 +43,13 @@ protected:
     // will find it.
     void closeDatabase();
 
-    // Runs the real start-up (the log-in included) and leaves the event loop
-    // at once; window is the main window it made.
-    App* startProgram();
+    // Runs the real start-up (the log-in included, its prompt answered with
+    // key when one is given) and leaves the event loop at once; window is
+    // the main window it made.
+    App* startProgram(const QString& key = {});
+    // A main window of the test's own, made before the start-up asks for
+    // one so that it becomes the main window; none by default.
+    virtual MainWindow* makeMainWindow() { return nullptr; }
     // The program's own connection.
     static SQLDatabase* db();
     // Runs a statement on the program's own connection (a temporary trigger
