@@ -8,6 +8,7 @@
 #include "framework/controls/Canvas.h"
 #include "framework/controls/Label.h"
 #include "framework/controls/PushButton.h"
+#include "support/Screenshot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -190,14 +191,11 @@ TEST_F(MessageBoxesTest, LongDatabaseErrorIsShownWhole)
 // eye); skipped otherwise.
 TEST_F(MessageBoxesTest, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("BW_SCREENSHOT_DIR");
-    if (folder.isEmpty())
+    if (bwtest::screenshotFolder().isEmpty())
         GTEST_SKIP() << "BW_SCREENSHOT_DIR not set";
-    QDir().mkpath(folder);
     auto shoot = [&](const QString& name, const char* button) {
         ModalTestHook::expect([=](Window* w) {
-            QTest::qWait(300);
-            w->widget()->grab().save(folder + "/" + name + ".png");
+            bwtest::saveScreenshot(w, name);
             press(w, button);
         });
     };

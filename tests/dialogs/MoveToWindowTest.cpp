@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 
 #include "support/QtPrinters.h"
+#include "support/Screenshot.h"
 
 using bwtest::NotesProgramTest;
 
@@ -299,23 +300,17 @@ TEST_F(MoveToWindowTest, OkWithoutAChosenCategoryAsksForOneAndStaysOpen)
 // folder (run under a real display for real fonts).
 TEST_F(MoveToWindowTest, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("BW_SCREENSHOT_DIR");
-    if (folder.isEmpty())
+    if (bwtest::screenshotFolder().isEmpty())
         GTEST_SKIP() << "BW_SCREENSHOT_DIR not set";
-    QDir().mkpath(folder);
-    auto grab = [folder](Window* window, const QString& name) {
-        QTest::qWait(300);
-        window->widget()->grab().save(folder + "/" + name + ".png");
-    };
     start();
     window->NoteList()->setListIndex(0);
     ModalTestHook::expect([&](Window* window) {
-        grab(window, "MoveToWindow");
+        bwtest::saveScreenshot(window, "MoveToWindow");
         dialogOf(window)->btnCancel()->Push();
     });
     window->MoveNote();
     ModalTestHook::expect([&](Window* window) {
-        grab(window, "CategoryWindow");
+        bwtest::saveScreenshot(window, "CategoryWindow");
         qobject_cast<CategoryWindow*>(window)->btnCancel()->Push();
     });
     window->EditCategory(false);

@@ -28,13 +28,7 @@ protected:
         }
         startProgram();
     }
-    void selectCategories(const QStringList& names)
-    {
-        QList<int> rows;
-        for (const QString& name : names)
-            rows << rowOf(window->CatList(), name);
-        selectRows(window->CatList(), rows);
-    }
+    void selectCategories(const QStringList& names) { selectRows(window->CatList(), names); }
     // Shows the note of the selected category and edits it without saving.
     void editShownNote()
     {

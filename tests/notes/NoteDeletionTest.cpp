@@ -38,13 +38,7 @@ protected:
         window->DisplayNote(row, false);
         ASSERT_EQ(window->SaveThisRecord(), ids[note]);
     }
-    void selectNotes(const QStringList& notes)
-    {
-        QList<int> rows;
-        for (const QString& note : notes)
-            rows << rowOf(window->NoteList(), note);
-        selectRows(window->NoteList(), rows);
-    }
+    void selectNotes(const QStringList& notes) { selectRows(window->NoteList(), notes); }
     QString stored(const QString& note) const
     {
         return storedValue("SELECT Note FROM Notes WHERE ID = " + QString::number(ids[note]));

@@ -11,6 +11,7 @@
 #include "security/LogInWindow.h"
 #include "security/RemoveMasterWindow.h"
 #include "security/SecureCodeWindow.h"
+#include "support/Screenshot.h"
 
 #include <QDir>
 #include <QTest>
@@ -123,33 +124,27 @@ TEST_F(SecurityTest, AcrossRestarts_TheNextStartAsksForThePasswordInForce)
 
 TEST_F(SecurityTest, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("BW_SCREENSHOT_DIR");
-    if (folder.isEmpty())
+    if (bwtest::screenshotFolder().isEmpty())
         GTEST_SKIP() << "BW_SCREENSHOT_DIR not set";
-    QDir().mkpath(folder);
-    auto grab = [folder](Window* window, const QString& name) {
-        QTest::qWait(300);
-        window->widget()->grab().save(folder + "/" + name + ".png");
-    };
 
     makeKeptDatabase("pw");
     ModalTestHook::expect([&](Window* window) {
-        grab(window, "LogInWindow");
+        bwtest::saveScreenshot(window, "LogInWindow");
         enterPassword("pw")(window);
     });
     startProgram();
     ModalTestHook::expect([&](Window* window) {
-        grab(window, "ChangeMasterWindow");
+        bwtest::saveScreenshot(window, "ChangeMasterWindow");
         qobject_cast<ChangeMasterWindow*>(window)->btnCancel()->Push();
     });
     ChangeMasterWindow::instance()->ShowModal();
     ModalTestHook::expect([&](Window* window) {
-        grab(window, "RemoveMasterWindow");
+        bwtest::saveScreenshot(window, "RemoveMasterWindow");
         qobject_cast<RemoveMasterWindow*>(window)->btnCancel()->Push();
     });
     RemoveMasterWindow::instance()->ShowModal();
     ModalTestHook::expect([&](Window* window) {
-        grab(window, "SecureCodeWindow");
+        bwtest::saveScreenshot(window, "SecureCodeWindow");
         qobject_cast<SecureCodeWindow*>(window)->btnCancel()->Push();
     });
     Globals::GetSecureCode("Bank account numbers", "abc");

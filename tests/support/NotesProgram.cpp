@@ -205,6 +205,14 @@ void NotesProgramTest::selectRows(Listbox* list, const QList<int>& rows)
         list->setSelected(i, rows.contains(i));
 }
 
+void NotesProgramTest::selectRows(Listbox* list, const QStringList& texts)
+{
+    QList<int> rows;
+    for (const QString& text : texts)
+        rows << rowOf(list, text);
+    selectRows(list, rows);
+}
+
 QString NotesProgramTest::textOf(Window* window, const char* label)
 {
     auto* l = qobject_cast<Label*>(window->controlNamed(label));

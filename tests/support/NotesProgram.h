@@ -83,6 +83,8 @@ public:
     static qint64 idAt(Listbox* list, int row);
     // Selects exactly these rows of a list, as Ctrl-clicks would.
     static void selectRows(Listbox* list, const QList<int>& rows);
+    // The same for the rows whose visible texts are these.
+    static void selectRows(Listbox* list, const QStringList& texts);
 
     // The text of a window's label; pushes one of its buttons.
     static QString textOf(Window* window, const char* label = "stMsg");
