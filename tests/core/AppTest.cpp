@@ -45,7 +45,8 @@ TEST_P(ReOpenTest, ReLocksOnlyAClosedWindowGuardedByAMasterPassword)
 {
     const ReOpenCase& c = GetParam();
     if (c.keySet) {
-        ASSERT_NE(bwtest::createNotesDatabase(bwtest::defaultDatabaseFile(), ProbeApp::kPassword), nullptr);
+        ASSERT_NE(bwtest::createNotesDatabase(bwtest::defaultDatabaseFile(), ProbeApp::kPassword),
+                  nullptr);
     }
     ProbeApp* app = startProgram();
     SupPrefs::PutPref("Master", c.master);
@@ -260,7 +261,8 @@ int noteCount(SQLDatabase& db)
 
 TEST(App, DisplayDatabaseErrorShowsCode26AsAWrongPassword)
 {
-    ASSERT_NE(bwtest::createNotesDatabase(bwtest::defaultDatabaseFile(), ProbeApp::kPassword), nullptr);
+    ASSERT_NE(bwtest::createNotesDatabase(bwtest::defaultDatabaseFile(), ProbeApp::kPassword),
+              nullptr);
     ProbeApp* app = startProgram();
     app->DB()->setEncryptionKey("wrong");
     ASSERT_FALSE(app->DB()->Connect());

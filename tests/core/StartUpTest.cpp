@@ -78,7 +78,8 @@ TEST(StartUp, FirstRunMakesAPrivateUnencryptedDatabaseWithBothTables)
 
 TEST(StartUp, EncipheredFileIsOpenedThroughThePrompt)
 {
-    ASSERT_NE(bwtest::createNotesDatabase(bwtest::defaultDatabaseFile(), ProbeApp::kPassword), nullptr);
+    ASSERT_NE(bwtest::createNotesDatabase(bwtest::defaultDatabaseFile(), ProbeApp::kPassword),
+              nullptr);
     ProbeApp::journal().clear();
     ProbeApp* app = startProgram();
     EXPECT_TRUE(ProbeApp::journal().contains("prompt at start-up"));

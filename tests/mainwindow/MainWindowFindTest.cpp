@@ -27,15 +27,14 @@ protected:
     {
         makeDatabase();
         for (int c = 0; c < 30; ++c) {
-            const qint64 category =
-                addCategory(QString("Topic %1").arg(c, 2, 10, QChar('0')));
+            const qint64 category = addCategory(QString("Topic %1").arg(c, 2, 10, QChar('0')));
             categoryIds << category;
             for (int n = 0; n < (c == 25 ? 40 : 2); ++n) {
                 const QString description = QString("Note %1").arg(n, 2, 10, QChar('0'));
                 const bool found = c == 25 && n == 33;
                 const qint64 note =
-                    addNote(category, description,
-                                    found ? "a needle in the hay" : "just hay", found ? code : "");
+                    addNote(category, description, found ? "a needle in the hay" : "just hay",
+                            found ? code : "");
                 if (found)
                     foundId = note;
                 if (c == 25 && n == 2)

@@ -90,7 +90,7 @@ TEST_F(NotesTest, WordCountMessageNamesTheListedDescription)
     window->edDescription()->setText("typed but not saved");
     window->edNote()->setText(QString("w ").repeated(1234).trimmed());
     ModalTestHook::expect(message(QString("There are ") + QLocale().toString(1234) +
-                  " word(s) in the note \"Listed\""));
+                                  " word(s) in the note \"Listed\""));
     window->ShowWordCount();
     window->NoteList()->setListIndex(-1);
     window->ShowWordCount(); // nothing selected: no message
@@ -269,7 +269,8 @@ TEST_F(NotesTest, LeavingABlankDescriptionFillsInTheTimestamp)
     EXPECT_EQ(window->edDescription()->Text(), "Tue 5 Jul 2011 @ 9:5:3");
     EXPECT_EQ(stored(shown, "Description"), "Tue 5 Jul 2011 @ 9:5:3");
     EXPECT_EQ(notes->Cell(rowOfId(notes, shown), 0), "Tue 5 Jul 2011 @ 9:5:3");
-    EXPECT_EQ(notes->Cell(rowOfId(notes, other), 0), "z other") << "the selected row is another note";
+    EXPECT_EQ(notes->Cell(rowOfId(notes, other), 0), "z other")
+        << "the selected row is another note";
     EXPECT_EQ(rowOfId(notes, shown), 0) << "re-sorted";
     EXPECT_FALSE(window->Modified()) << "saved, and not marked again";
     EXPECT_FALSE(Globals::DontAsk);

@@ -299,8 +299,9 @@ TEST_F(DatabaseMaintenanceTest, BackupIsRefusedIntoTheDatabasesOwnFolder)
         SCOPED_TRACE(chosen.toStdString());
         QString title;
         chooseFolder(chosen, &title);
-        pushOnDatabaseTab(&PrefsWindow::btnBackup,
-                          [] { ModalTestHook::expect(message("You must select a different folder.")); });
+        pushOnDatabaseTab(&PrefsWindow::btnBackup, [] {
+            ModalTestHook::expect(message("You must select a different folder."));
+        });
         EXPECT_EQ(title, "Chose a folder for backup");
         EXPECT_EQ(entriesOf(liveFolder()).filter(kName), QStringList{kName});
         EXPECT_TRUE(entriesOf(liveFolder()).filter(QRegularExpression("^\\.")).isEmpty());
@@ -314,8 +315,9 @@ TEST_F(DatabaseMaintenanceTest, BackupCopiesTheEncryptedFileAndReplacesAnOldOneO
     const QString backups = makeFolder("backups");
     chooseFolder(backups);
 
-    pushOnDatabaseTab(&PrefsWindow::btnBackup,
-                      [] { ModalTestHook::expect(message("Database was successfully backed up.")); });
+    pushOnDatabaseTab(&PrefsWindow::btnBackup, [] {
+        ModalTestHook::expect(message("Database was successfully backed up."));
+    });
     EXPECT_EQ(bytesOf(backups + kName), bytesOf(livePath()));
     EXPECT_EQ(bwtest::fileMode(backups + kName), 0600);
     EXPECT_EQ(categoriesIn(backups + kName, "secret"), QStringList{"Kept"})
@@ -351,7 +353,8 @@ TEST_F(DatabaseMaintenanceTest, FailedBackupKeepsTheOldBackupWhole)
     chooseFolder(backups);
     withPrefs([](PrefsWindow* p) {
         expectOverwriteQuestion(true);
-        ModalTestHook::expect(message("An error occurred during backup/copy - error code 27")); // EFBIG
+        ModalTestHook::expect(
+            message("An error occurred during backup/copy - error code 27")); // EFBIG
         {
             bwtest::FileSizeLimit limit(16 * 1024);
             p->btnBackup()->Push();
@@ -367,21 +370,15 @@ TEST_F(DatabaseMaintenanceTest, DefragReportsSuccessAndFailureAsTheyAre)
 {
     makeKeptDatabase(databaseFile());
     startProgram();
-    pushOnDatabaseTab(&PrefsWindow::btnVacuum, [] { ModalTestHook::expect(message("Defragmentation complete.")); });
+    pushOnDatabaseTab(&PrefsWindow::btnVacuum,
+                      [] { ModalTestHook::expect(message("Defragmentation complete.")); });
 
     // Another reader keeps the file from being rewritten.
     bwtest::ReadLock lock(databaseFile());
     ASSERT_TRUE(lock.held());
     pushOnDatabaseTab(&PrefsWindow::btnVacuum, [] {
         // Only the error, no word of success after it.
-        ModalTestHook::expect([](Window* w) {
-            EXPECT_STREQ(w->metaObject()->className(), "NotifyBoxWindow");
-            auto* label = qobject_cast<Label*>(w->controlNamed("stMsg"));
-            ASSERT_NE(label, nullptr);
-            EXPECT_TRUE(label->Text().startsWith("Database error: 5\n"))
-                << label->Text().toStdString();
-            qobject_cast<PushButton*>(w->controlNamed("btnOk"))->Push();
-        });
+        ModalTestHook::expect(messageStartingWith("Database error: 5\n", "NotifyBoxWindow"));
     });
     expectConnectedToKept();
 }

@@ -87,8 +87,8 @@ void PrefsTest::withPrefs(const std::function<void(PrefsWindow*)>& action)
 
 void PrefsTest::expectOverwriteQuestion(bool yes)
 {
-    ModalTestHook::expect(question(
-        "A file of the same name already exists in the chosen location, overwrite?", yes));
+    ModalTestHook::expect(
+        question("A file of the same name already exists in the chosen location, overwrite?", yes));
 }
 
 QMap<QString, QString> PrefsTest::prefs()

@@ -38,17 +38,6 @@ ModalTestHook::Action enter(const QString& text)
     };
 }
 
-ModalTestHook::Action freeStandingBox(const QString& message)
-{
-    return [message](Window* window) {
-        EXPECT_STREQ(window->metaObject()->className(), "NotifyBoxWindow");
-        auto* label = qobject_cast<Label*>(window->controlNamed("stMsg"));
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->Text(), message);
-        qobject_cast<PushButton*>(window->controlNamed("btnOk"))->Push();
-    };
-}
-
 ModalTestHook::Action quitPrompt()
 {
     return [](Window* window) {
@@ -72,9 +61,9 @@ TEST_F(SecurityTest, StartUp_EncryptedFileOpensOnlyWithTheExactPasswordTrimmed)
         p->edPassword()->setText("wrong");
         p->btnOk()->Push();
     });
-    ModalTestHook::expect(freeStandingBox("You entered an incorrect password."));
+    ModalTestHook::expect(message("You entered an incorrect password.", "NotifyBoxWindow"));
     ModalTestHook::expect(enter("open Sesame"));
-    ModalTestHook::expect(freeStandingBox("You entered an incorrect password."));
+    ModalTestHook::expect(message("You entered an incorrect password.", "NotifyBoxWindow"));
     ModalTestHook::expect(enter("  Open Sesame \t"));
 
     App* app = startProgram();
@@ -220,7 +209,8 @@ TEST_F(RelockTest, WrongPasswordAsksAgain)
 {
     App* app = startLocked();
     ModalTestHook::expect(enter("PW"));
-    ModalTestHook::expect(freeStandingBox("You entered an invalid password, try again."));
+    ModalTestHook::expect(
+        message("You entered an invalid password, try again.", "NotifyBoxWindow"));
     ModalTestHook::expect([](Window* window) {
         EXPECT_FALSE(MainWindow::instance()->Visible());
         enter("pw")(window);

@@ -17,17 +17,6 @@
 
 namespace {
 
-ModalTestHook::Action sheetMessage(const QString& message)
-{
-    return [message](Window* window) {
-        EXPECT_STREQ(window->metaObject()->className(), "NotifyWindow");
-        auto* label = qobject_cast<Label*>(window->controlNamed("stMsg"));
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->Text(), message);
-        qobject_cast<PushButton*>(window->controlNamed("btnOk"))->Push();
-    };
-}
-
 ModalTestHook::Action changeTo(const QString& current, const QString& newKey, const QString& repeat)
 {
     return [=](Window* window) {
@@ -97,7 +86,7 @@ TEST_F(MasterPasswordTest, ChangeDialog_ChecksRunInOrderAndMoveTheFocus)
             changeTo(c.current, c.newKey, c.repeat)(window);
         });
         if (!c.message.isEmpty())
-            ModalTestHook::expect(sheetMessage(c.message));
+            ModalTestHook::expect(message(c.message, "NotifyWindow"));
         ModalTestHook::expect([&c](Window* window) {
             auto* dialog = qobject_cast<ChangeMasterWindow*>(window);
             ASSERT_NE(dialog, nullptr);
@@ -219,7 +208,7 @@ void expectRemoveRefused(App* app, const std::vector<RemoveCase>& cases)
             dialog->edCurrent()->SetFocus();
             removeWith(c.entry)(window);
         });
-        ModalTestHook::expect(sheetMessage(c.message));
+        ModalTestHook::expect(SecurityTest::message(c.message, "NotifyWindow"));
         ModalTestHook::expect([](Window* window) {
             auto* dialog = qobject_cast<RemoveMasterWindow*>(window);
             EXPECT_FALSE(dialog->isClosed());

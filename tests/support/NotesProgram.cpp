@@ -59,8 +59,8 @@ qint64 NotesProgramTest::addCategory(const QString& name)
     return bwtest::addCategory(makeDatabase(), name);
 }
 
-qint64 NotesProgramTest::addNote(qint64 categoryId, const QString& description,
-                                 const QString& text, const QString& secureCode)
+qint64 NotesProgramTest::addNote(qint64 categoryId, const QString& description, const QString& text,
+                                 const QString& secureCode)
 {
     return bwtest::addNote(makeDatabase(), categoryId, description, text, secureCode);
 }
@@ -230,8 +230,12 @@ namespace {
 
 // Every message box of the program is a NotifyBoxWindow (the error and
 // information boxes derive from it).
-void answerMessage(Window* window, const std::function<void(const QString&)>& check)
+void answerMessage(Window* window, const char* windowClass,
+                   const std::function<void(const QString&)>& check)
 {
+    if (windowClass) {
+        EXPECT_STREQ(window->metaObject()->className(), windowClass);
+    }
     auto* box = qobject_cast<NotifyBoxWindow*>(window);
     ASSERT_NE(box, nullptr) << "not a message box: " << window->metaObject()->className();
     check(box->stMsg()->Text());
@@ -240,19 +244,20 @@ void answerMessage(Window* window, const std::function<void(const QString&)>& ch
 
 } // namespace
 
-ModalTestHook::Action NotesProgramTest::message(const QString& text)
+ModalTestHook::Action NotesProgramTest::message(const QString& text, const char* windowClass)
 {
-    return [text](Window* window) {
-        answerMessage(window, [&](const QString& shown) {
+    return [text, windowClass](Window* window) {
+        answerMessage(window, windowClass, [&](const QString& shown) {
             EXPECT_EQ(shown.toStdString(), text.toStdString());
         });
     };
 }
 
-ModalTestHook::Action NotesProgramTest::messageStartingWith(const QString& prefix)
+ModalTestHook::Action NotesProgramTest::messageStartingWith(const QString& prefix,
+                                                            const char* windowClass)
 {
-    return [prefix](Window* window) {
-        answerMessage(window, [&](const QString& shown) {
+    return [prefix, windowClass](Window* window) {
+        answerMessage(window, windowClass, [&](const QString& shown) {
             EXPECT_TRUE(shown.startsWith(prefix)) << shown.toStdString();
         });
     };
@@ -261,8 +266,7 @@ ModalTestHook::Action NotesProgramTest::messageStartingWith(const QString& prefi
 ModalTestHook::Action NotesProgramTest::databaseError(QString* text)
 {
     return [text](Window* window) {
-        EXPECT_STREQ(window->metaObject()->className(), "NotifyBoxWindow");
-        answerMessage(window, [&](const QString& shown) {
+        answerMessage(window, "NotifyBoxWindow", [&](const QString& shown) {
             EXPECT_TRUE(shown.startsWith("Database error: ")) << shown.toStdString();
             if (text)
                 *text = shown;

@@ -92,8 +92,11 @@ public:
 
     // Answers for the program's modal windows, for ModalTestHook::expect.
     // A message box (error or information) with exactly this text: OK.
-    static ModalTestHook::Action message(const QString& text);
-    static ModalTestHook::Action messageStartingWith(const QString& prefix);
+    // windowClass, when given, tells the box on its own ("NotifyBoxWindow")
+    // from the one attached to a window ("NotifyWindow").
+    static ModalTestHook::Action message(const QString& text, const char* windowClass = nullptr);
+    static ModalTestHook::Action messageStartingWith(const QString& prefix,
+                                                     const char* windowClass = nullptr);
     // The database error box: OK; its text is kept in *text when given.
     static ModalTestHook::Action databaseError(QString* text = nullptr);
     // The yes/no question with exactly this text: Yes or No.
