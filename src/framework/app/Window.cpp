@@ -687,10 +687,16 @@ void Window::handleResize()
 
 void Window::handleActivation(bool active)
 {
-    if (active)
+    if (active) {
+        // Commands that live outside the menus (tool buttons) are kept current
+        // only by the enabling pass; a window that comes to the front before
+        // any menu opened or any shortcut was typed would otherwise show them
+        // as they were built, all enabled.
+        runEnablingPass();
         Event_Activate();
-    else
+    } else {
         Event_Deactivate();
+    }
 }
 
 void Window::handleMinimized()
