@@ -11,6 +11,8 @@
 #include "framework/controls/TextField.h"
 #include "framework/controls/ToolButton.h"
 #include "framework/database/SQLDatabase.h"
+#include "framework/files/FolderItem.h"
+#include "framework/platform/SaveAsDialog.h"
 #include "mainwindow/Toolbar1.h"
 #include "security/ChangeMasterWindow.h"
 #include "security/RemoveMasterWindow.h"
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFile>
 #include <QTest>
 #include <QUrl>
 
@@ -136,6 +139,27 @@ TEST_F(MainWindowCommandsTest, NoteMenuItemsChangeTheNotes)
     main()->dispatchMenuItem("miCreateNote");
     EXPECT_EQ(main()->NoteList()->ListCount(), rows + 1);
     EXPECT_EQ(storedNotes(homeId).size(), rows + 1);
+}
+
+TEST_F(MainWindowCommandsTest, ExportItemWritesTheShownNoteWithoutSavingIt)
+{
+    start();
+    main()->edNote()->setText("edited, not saved");
+    const QString target = home->path() + "/apple pie.txt";
+    QString proposed;
+    SaveAsDialog::setAnswerForTesting([&](const SaveAsDialog& dialog) {
+        proposed = dialog.SuggestedFileName();
+        return FolderItem(target);
+    });
+    main()->dispatchMenuItem("miExportNote");
+    SaveAsDialog::setAnswerForTesting(nullptr);
+
+    EXPECT_EQ(proposed, "apple pie.txt");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the item never reached the export";
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), "edited, not saved");
+    EXPECT_EQ(storedValue("SELECT Note FROM Notes WHERE Description = 'apple pie'"),
+              "hello world");
 }
 
 TEST_F(MainWindowCommandsTest, HelpItemsOpenTheManualAndTheMakersAddress)
