@@ -651,7 +651,10 @@ bool Window::dispatchKey(Control* control, const QString& key, Qt::KeyboardModif
             return true;
         }
     }
-    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
+    // The window's own focus widget, not the application's: keys can arrive
+    // while Qt does not count the window active yet, and then a SetFocus only
+    // changes the former.
+    const QPointer<QWidget> focusBefore = m_widget->focusWidget();
     if (control && control->raiseKeyDown(key))
         return true;
     if (!guard || m_closed)
@@ -670,7 +673,7 @@ bool Window::dispatchKey(Control* control, const QString& key, Qt::KeyboardModif
     // A handler that moved the focus has dealt with the key: Qt's own
     // handling would act on the control that has the focus now (Tab would
     // move it on once more).
-    return QApplication::focusWidget() != focusBefore;
+    return m_widget->focusWidget() != focusBefore;
 }
 
 void Window::handleCloseRequest(bool* accept)
