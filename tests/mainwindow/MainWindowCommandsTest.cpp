@@ -274,6 +274,24 @@ TEST_F(MainWindowCommandsTest, ToolbarEditingActsOnTheNoteAndTheEditMenuOnTheFoc
     EXPECT_TRUE(description->HasFocus());
 }
 
+TEST_F(MainWindowCommandsTest, PasteButtonIsReadyRightAfterTheCopyButton)
+{
+    start();
+    undoEditFieldClass* editor = main()->edNote();
+    Toolbar1* bar = main()->Toolbar11();
+    QApplication::clipboard()->clear();
+    editor->SetFocus();
+    editor->setSelStart(0);
+    editor->setSelLength(5);
+    main()->ToolbarStatus();
+    ASSERT_TRUE(bar->btnCopy()->Enabled());
+    ASSERT_FALSE(bar->btnPaste()->Enabled()) << "nothing on the clipboard yet";
+
+    bar->btnCopy()->Push();
+    ASSERT_EQ(QApplication::clipboard()->text(), "hello");
+    EXPECT_TRUE(bar->btnPaste()->Enabled()) << "the copied text can be pasted at once";
+}
+
 TEST_F(MainWindowCommandsTest, TheCategoryButtonAlwaysCreates)
 {
     start();
