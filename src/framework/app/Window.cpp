@@ -611,11 +611,18 @@ void Window::runEnablingPass()
 
 bool Window::dispatchMenuItem(const QString& itemName)
 {
+    QPointer<Window> guard(this);
     if (Control* focused = focusedControl()) {
         if (focused->handleMenuItem(itemName))
             return true;
-        if (focused->builtInMenuAction(itemName))
+        if (focused->builtInMenuAction(itemName)) {
+            // The standard edit items change the clipboard or the selection
+            // without any event the program hears; a second pass lets what
+            // depends on them (a Paste button) follow at once.
+            if (guard && !m_closed)
+                runEnablingPass();
             return true;
+        }
     }
     auto it = m_menuHandlers.find(itemName);
     if (it != m_menuHandlers.end() && it->second && it->second())

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QClipboard>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
@@ -167,6 +168,20 @@ TEST_F(MenuTest, ShortcutOfAnItemLeftDisabledGoesToTheControl)
                                       "edText_KeyDown s"}));
 }
 
+// A copy changes the clipboard and a cut or paste the selection, which no
+// event of the control reports: commands that depend on them (a Paste button)
+// learn of it only from a second pass after the item has run (Qt has none).
+TEST_F(MenuTest, StandardEditItemIsFollowedByAnotherEnablingPass)
+{
+    window->edText->setText("abc");
+    window->edText->SelectAll();
+    journal().clear();
+    ctrl(Qt::Key_C);
+    EXPECT_EQ(QApplication::clipboard()->text(), "abc");
+    EXPECT_EQ(journal(), (QStringList{"edText_EnableMenuItems", "window_EnableMenuItems",
+                                      "edText_EnableMenuItems", "window_EnableMenuItems"}));
+}
+
 TEST_F(MenuTest, ChoosingAnItemInTheMenuDispatchesByName)
 {
     window->menuBar()->find("miSave")->action()->trigger();
@@ -240,15 +255,21 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      {"control EditSelectAll"},
                      false},
+        // A built-in edit item is followed by an enabling pass.
         DispatchCase{"BuiltInEditItemAfterControlDeclines",
                      "EditSelectAll",
                      false,
                      true,
                      true,
-                     {"control EditSelectAll"},
+                     {"control EditSelectAll", "edText_EnableMenuItems", "window_EnableMenuItems"},
                      true},
-        DispatchCase{
-            "BuiltInEditItemBeforeWindow", "EditSelectAll", std::nullopt, true, true, {}, true},
+        DispatchCase{"BuiltInEditItemBeforeWindow",
+                     "EditSelectAll",
+                     std::nullopt,
+                     true,
+                     true,
+                     {"edText_EnableMenuItems", "window_EnableMenuItems"},
+                     true},
         DispatchCase{"WindowWhenNoBuiltInItem",
                      "miSave",
                      false,
