@@ -158,8 +158,7 @@ TEST_F(MainWindowCommandsTest, ExportItemWritesTheShownNoteWithoutSavingIt)
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the item never reached the export";
     EXPECT_EQ(QString::fromUtf8(file.readAll()), "edited, not saved");
-    EXPECT_EQ(storedValue("SELECT Note FROM Notes WHERE Description = 'apple pie'"),
-              "hello world");
+    EXPECT_EQ(storedValue("SELECT Note FROM Notes WHERE Description = 'apple pie'"), "hello world");
 }
 
 TEST_F(MainWindowCommandsTest, HelpItemsOpenTheManualAndTheMakersAddress)

@@ -5,8 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QLineEdit>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
@@ -245,52 +245,52 @@ TEST_P(MenuDispatchTest, AsksControlThenBuiltInEditItemsThenWindowThenApplicatio
     EXPECT_EQ(window->edText->SelText() == "hello", c.selectsAll);
 }
 
+// A built-in edit item is followed by an enabling pass.
 INSTANTIATE_TEST_SUITE_P(
     Menus, MenuDispatchTest,
-    ::testing::Values(
-        DispatchCase{"ControlHandlerTakesIt",
-                     "EditSelectAll",
-                     true,
-                     true,
-                     true,
-                     {"control EditSelectAll"},
-                     false},
-        // A built-in edit item is followed by an enabling pass.
-        DispatchCase{"BuiltInEditItemAfterControlDeclines",
-                     "EditSelectAll",
-                     false,
-                     true,
-                     true,
-                     {"control EditSelectAll", "edText_EnableMenuItems", "window_EnableMenuItems"},
-                     true},
-        DispatchCase{"BuiltInEditItemBeforeWindow",
-                     "EditSelectAll",
-                     std::nullopt,
-                     true,
-                     true,
-                     {"edText_EnableMenuItems", "window_EnableMenuItems"},
-                     true},
-        DispatchCase{"WindowWhenNoBuiltInItem",
-                     "miSave",
-                     false,
-                     true,
-                     true,
-                     {"control miSave", "window miSave"},
-                     false},
-        DispatchCase{"ApplicationLast",
-                     "miSave",
-                     std::nullopt,
-                     false,
-                     true,
-                     {"window miSave", "app miSave"},
-                     false},
-        DispatchCase{"NobodyTakesIt",
-                     "miDeep",
-                     false,
-                     false,
-                     false,
-                     {"control miDeep", "window miDeep", "app miDeep"},
-                     false}),
+    ::testing::Values(DispatchCase{"ControlHandlerTakesIt",
+                                   "EditSelectAll",
+                                   true,
+                                   true,
+                                   true,
+                                   {"control EditSelectAll"},
+                                   false},
+                      DispatchCase{"BuiltInEditItemAfterControlDeclines",
+                                   "EditSelectAll",
+                                   false,
+                                   true,
+                                   true,
+                                   {"control EditSelectAll", "edText_EnableMenuItems",
+                                    "window_EnableMenuItems"},
+                                   true},
+                      DispatchCase{"BuiltInEditItemBeforeWindow",
+                                   "EditSelectAll",
+                                   std::nullopt,
+                                   true,
+                                   true,
+                                   {"edText_EnableMenuItems", "window_EnableMenuItems"},
+                                   true},
+                      DispatchCase{"WindowWhenNoBuiltInItem",
+                                   "miSave",
+                                   false,
+                                   true,
+                                   true,
+                                   {"control miSave", "window miSave"},
+                                   false},
+                      DispatchCase{"ApplicationLast",
+                                   "miSave",
+                                   std::nullopt,
+                                   false,
+                                   true,
+                                   {"window miSave", "app miSave"},
+                                   false},
+                      DispatchCase{"NobodyTakesIt",
+                                   "miDeep",
+                                   false,
+                                   false,
+                                   false,
+                                   {"control miDeep", "window miDeep", "app miDeep"},
+                                   false}),
     [](const ::testing::TestParamInfo<DispatchCase>& info) {
         return std::string(info.param.name);
     });
