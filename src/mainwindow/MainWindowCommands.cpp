@@ -149,8 +149,12 @@ void MainWindow::Toolbar11_Action(Toolbar1* control, ToolItem* item)
             m_edNote->setSelText(QString());
         }
     } else if (name == QLatin1String("btnCopy")) {
-        if (!m_edNote->SelText().isEmpty())
+        // Copying changes nothing the editor reports, so no change handling
+        // would refresh the toolbar: Paste must learn of the new text here.
+        if (!m_edNote->SelText().isEmpty()) {
             m_edNote->Copy();
+            ToolbarStatus();
+        }
     } else if (name == QLatin1String("btnPaste")) {
         m_edNote->Paste();
     }

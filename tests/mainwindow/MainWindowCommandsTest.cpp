@@ -11,6 +11,8 @@
 #include "framework/controls/TextField.h"
 #include "framework/controls/ToolButton.h"
 #include "framework/database/SQLDatabase.h"
+#include "framework/files/FolderItem.h"
+#include "framework/platform/SaveAsDialog.h"
 #include "mainwindow/Toolbar1.h"
 #include "security/ChangeMasterWindow.h"
 #include "security/RemoveMasterWindow.h"
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFile>
 #include <QTest>
 #include <QUrl>
 
@@ -138,6 +141,26 @@ TEST_F(MainWindowCommandsTest, NoteMenuItemsChangeTheNotes)
     EXPECT_EQ(storedNotes(homeId).size(), rows + 1);
 }
 
+TEST_F(MainWindowCommandsTest, ExportItemWritesTheShownNoteWithoutSavingIt)
+{
+    start();
+    main()->edNote()->setText("edited, not saved");
+    const QString target = home->path() + "/apple pie.txt";
+    QString proposed;
+    SaveAsDialog::setAnswerForTesting([&](const SaveAsDialog& dialog) {
+        proposed = dialog.SuggestedFileName();
+        return FolderItem(target);
+    });
+    main()->dispatchMenuItem("miExportNote");
+    SaveAsDialog::setAnswerForTesting(nullptr);
+
+    EXPECT_EQ(proposed, "apple pie.txt");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the item never reached the export";
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), "edited, not saved");
+    EXPECT_EQ(storedValue("SELECT Note FROM Notes WHERE Description = 'apple pie'"), "hello world");
+}
+
 TEST_F(MainWindowCommandsTest, HelpItemsOpenTheManualAndTheMakersAddress)
 {
     start();
@@ -248,6 +271,24 @@ TEST_F(MainWindowCommandsTest, ToolbarEditingActsOnTheNoteAndTheEditMenuOnTheFoc
     EXPECT_EQ(editor->Text(), "world!");
     EXPECT_EQ(description->Text(), "apple pie");
     EXPECT_TRUE(description->HasFocus());
+}
+
+TEST_F(MainWindowCommandsTest, PasteButtonIsReadyRightAfterTheCopyButton)
+{
+    start();
+    undoEditFieldClass* editor = main()->edNote();
+    Toolbar1* bar = main()->Toolbar11();
+    QApplication::clipboard()->clear();
+    editor->SetFocus();
+    editor->setSelStart(0);
+    editor->setSelLength(5);
+    main()->ToolbarStatus();
+    ASSERT_TRUE(bar->btnCopy()->Enabled());
+    ASSERT_FALSE(bar->btnPaste()->Enabled()) << "nothing on the clipboard yet";
+
+    bar->btnCopy()->Push();
+    ASSERT_EQ(QApplication::clipboard()->text(), "hello");
+    EXPECT_TRUE(bar->btnPaste()->Enabled()) << "the copied text can be pasted at once";
 }
 
 TEST_F(MainWindowCommandsTest, TheCategoryButtonAlwaysCreates)

@@ -8,6 +8,8 @@
 #include "mainwindow/Toolbar1.h"
 #include "notes/History.h"
 
+#include <QTest>
+
 namespace {
 
 QString entry(qint64 category, qint64 note)
@@ -142,4 +144,17 @@ TEST_F(NotesTest, AStepOntoADeletedNoteShowsNothing)
     EXPECT_EQ(History::HistPointer, 1);
     window->GoForward();
     EXPECT_EQ(window->SaveThisRecord(), b);
+}
+
+// A start that shows no note records no visit, so no change of the history
+// refreshes the buttons: only the window's own enabling can set them. The
+// test calls no enabling routine itself, as a user who looks at the toolbar
+// first does not.
+TEST_F(NotesTest, BackAndForwardStartDisabledWhenNoNoteIsShown)
+{
+    addCategory("Empty");
+    start();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget()));
+    EXPECT_FALSE(window->Toolbar11()->btnBack()->Enabled());
+    EXPECT_FALSE(window->Toolbar11()->btnForward()->Enabled());
 }

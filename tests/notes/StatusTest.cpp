@@ -287,6 +287,28 @@ TEST_F(NotesTest, TabAndReturnInTheDescriptionGoToTheEditor)
     }
 }
 
+// A desktop can hand keys to the window before Qt counts it active again (a
+// modal dialog just closed, no window manager to give the focus back): the
+// handler's move of the focus must hold then too, or Tab goes on to the
+// secure-code field and the note's text is typed in as its code.
+TEST_F(NotesTest, TabInTheDescriptionGoesToTheEditorWhileTheWindowIsNotActive)
+{
+    const qint64 cat = addCategory("Work");
+    addNote(cat, "Plan", "text");
+    start();
+    window->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget()));
+    window->edDescription()->SetFocus();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+
+    QTest::keyClick(window->edDescription()->widget(), Qt::Key_Tab);
+    const QWidget* focus = window->widget()->focusWidget();
+    const QWidget* editor = window->edNote()->widget();
+    EXPECT_TRUE(focus == editor || editor->isAncestorOf(focus))
+        << (focus ? focus->objectName().toStdString() : "no focus");
+}
+
 TEST_F(NotesTest, NoteRowsAlternateThePalettesTwoBaseColours)
 {
     const qint64 cat = addCategory("Work");

@@ -611,11 +611,18 @@ void Window::runEnablingPass()
 
 bool Window::dispatchMenuItem(const QString& itemName)
 {
+    QPointer<Window> guard(this);
     if (Control* focused = focusedControl()) {
         if (focused->handleMenuItem(itemName))
             return true;
-        if (focused->builtInMenuAction(itemName))
+        if (focused->builtInMenuAction(itemName)) {
+            // The standard edit items change the clipboard or the selection
+            // without any event the program hears; a second pass lets what
+            // depends on them (a Paste button) follow at once.
+            if (guard && !m_closed)
+                runEnablingPass();
             return true;
+        }
     }
     auto it = m_menuHandlers.find(itemName);
     if (it != m_menuHandlers.end() && it->second && it->second())
@@ -651,7 +658,10 @@ bool Window::dispatchKey(Control* control, const QString& key, Qt::KeyboardModif
             return true;
         }
     }
-    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
+    // The window's own focus widget, not the application's: keys can arrive
+    // while Qt does not count the window active yet, and then a SetFocus only
+    // changes the former.
+    const QPointer<QWidget> focusBefore = m_widget->focusWidget();
     if (control && control->raiseKeyDown(key))
         return true;
     if (!guard || m_closed)
@@ -670,7 +680,7 @@ bool Window::dispatchKey(Control* control, const QString& key, Qt::KeyboardModif
     // A handler that moved the focus has dealt with the key: Qt's own
     // handling would act on the control that has the focus now (Tab would
     // move it on once more).
-    return QApplication::focusWidget() != focusBefore;
+    return m_widget->focusWidget() != focusBefore;
 }
 
 void Window::handleCloseRequest(bool* accept)
@@ -687,10 +697,16 @@ void Window::handleResize()
 
 void Window::handleActivation(bool active)
 {
-    if (active)
+    if (active) {
+        // Commands that live outside the menus (tool buttons) are kept current
+        // only by the enabling pass; a window that comes to the front before
+        // any menu opened or any shortcut was typed would otherwise show them
+        // as they were built, all enabled.
+        runEnablingPass();
         Event_Activate();
-    else
+    } else {
         Event_Deactivate();
+    }
 }
 
 void Window::handleMinimized()

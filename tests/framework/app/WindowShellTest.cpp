@@ -226,6 +226,11 @@ TEST_F(WindowShellTest, WindowEventsReachTheWindow)
     QApplication::setActiveWindow(window->widget());
     QApplication::processEvents();
     EXPECT_TRUE(window->events.contains("Activate"));
+    // Activation runs the enabling pass first (Qt has no such pass), so that
+    // what only the pass sets is current when the window comes to the front.
+    const qsizetype enabling = window->events.indexOf("EnableMenuItems");
+    EXPECT_GE(enabling, 0);
+    EXPECT_LT(enabling, window->events.indexOf("Activate"));
 
     window->events.clear();
     window->setWidth(450);

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -167,6 +168,20 @@ TEST_F(MenuTest, ShortcutOfAnItemLeftDisabledGoesToTheControl)
                                       "edText_KeyDown s"}));
 }
 
+// A copy changes the clipboard and a cut or paste the selection, which no
+// event of the control reports: commands that depend on them (a Paste button)
+// learn of it only from a second pass after the item has run (Qt has none).
+TEST_F(MenuTest, StandardEditItemIsFollowedByAnotherEnablingPass)
+{
+    window->edText->setText("abc");
+    window->edText->SelectAll();
+    journal().clear();
+    ctrl(Qt::Key_C);
+    EXPECT_EQ(QApplication::clipboard()->text(), "abc");
+    EXPECT_EQ(journal(), (QStringList{"edText_EnableMenuItems", "window_EnableMenuItems",
+                                      "edText_EnableMenuItems", "window_EnableMenuItems"}));
+}
+
 TEST_F(MenuTest, ChoosingAnItemInTheMenuDispatchesByName)
 {
     window->menuBar()->find("miSave")->action()->trigger();
@@ -230,46 +245,52 @@ TEST_P(MenuDispatchTest, AsksControlThenBuiltInEditItemsThenWindowThenApplicatio
     EXPECT_EQ(window->edText->SelText() == "hello", c.selectsAll);
 }
 
+// A built-in edit item is followed by an enabling pass.
 INSTANTIATE_TEST_SUITE_P(
     Menus, MenuDispatchTest,
-    ::testing::Values(
-        DispatchCase{"ControlHandlerTakesIt",
-                     "EditSelectAll",
-                     true,
-                     true,
-                     true,
-                     {"control EditSelectAll"},
-                     false},
-        DispatchCase{"BuiltInEditItemAfterControlDeclines",
-                     "EditSelectAll",
-                     false,
-                     true,
-                     true,
-                     {"control EditSelectAll"},
-                     true},
-        DispatchCase{
-            "BuiltInEditItemBeforeWindow", "EditSelectAll", std::nullopt, true, true, {}, true},
-        DispatchCase{"WindowWhenNoBuiltInItem",
-                     "miSave",
-                     false,
-                     true,
-                     true,
-                     {"control miSave", "window miSave"},
-                     false},
-        DispatchCase{"ApplicationLast",
-                     "miSave",
-                     std::nullopt,
-                     false,
-                     true,
-                     {"window miSave", "app miSave"},
-                     false},
-        DispatchCase{"NobodyTakesIt",
-                     "miDeep",
-                     false,
-                     false,
-                     false,
-                     {"control miDeep", "window miDeep", "app miDeep"},
-                     false}),
+    ::testing::Values(DispatchCase{"ControlHandlerTakesIt",
+                                   "EditSelectAll",
+                                   true,
+                                   true,
+                                   true,
+                                   {"control EditSelectAll"},
+                                   false},
+                      DispatchCase{"BuiltInEditItemAfterControlDeclines",
+                                   "EditSelectAll",
+                                   false,
+                                   true,
+                                   true,
+                                   {"control EditSelectAll", "edText_EnableMenuItems",
+                                    "window_EnableMenuItems"},
+                                   true},
+                      DispatchCase{"BuiltInEditItemBeforeWindow",
+                                   "EditSelectAll",
+                                   std::nullopt,
+                                   true,
+                                   true,
+                                   {"edText_EnableMenuItems", "window_EnableMenuItems"},
+                                   true},
+                      DispatchCase{"WindowWhenNoBuiltInItem",
+                                   "miSave",
+                                   false,
+                                   true,
+                                   true,
+                                   {"control miSave", "window miSave"},
+                                   false},
+                      DispatchCase{"ApplicationLast",
+                                   "miSave",
+                                   std::nullopt,
+                                   false,
+                                   true,
+                                   {"window miSave", "app miSave"},
+                                   false},
+                      DispatchCase{"NobodyTakesIt",
+                                   "miDeep",
+                                   false,
+                                   false,
+                                   false,
+                                   {"control miDeep", "window miDeep", "app miDeep"},
+                                   false}),
     [](const ::testing::TestParamInfo<DispatchCase>& info) {
         return std::string(info.param.name);
     });
