@@ -24,10 +24,11 @@ Target target(Control* control, int x, int y)
 
 } // namespace
 
-void mousePress(Control* control, int x, int y, Qt::KeyboardModifiers modifiers)
+void mousePress(Control* control, int x, int y, Qt::KeyboardModifiers modifiers,
+                Qt::MouseButton button)
 {
     const Target t = target(control, x, y);
-    QTest::mousePress(t.window, Qt::LeftButton, modifiers, t.at);
+    QTest::mousePress(t.window, button, modifiers, t.at);
 }
 
 void mouseMove(Control* control, int x, int y, Qt::KeyboardModifiers modifiers)
@@ -41,16 +42,25 @@ void mouseMove(Control* control, int x, int y, Qt::KeyboardModifiers modifiers)
         QTest::mouseEvent(QTest::MouseMove, t.window, Qt::NoButton, modifiers, t.at);
 }
 
-void mouseRelease(Control* control, int x, int y, Qt::KeyboardModifiers modifiers)
+void mouseRelease(Control* control, int x, int y, Qt::KeyboardModifiers modifiers,
+                  Qt::MouseButton button)
 {
     const Target t = target(control, x, y);
-    QTest::mouseRelease(t.window, Qt::LeftButton, modifiers, t.at);
+    QTest::mouseRelease(t.window, button, modifiers, t.at);
 }
 
-void mouseClick(Control* control, int x, int y, Qt::KeyboardModifiers modifiers)
+void mouseClick(Control* control, int x, int y, Qt::KeyboardModifiers modifiers,
+                Qt::MouseButton button)
 {
-    mousePress(control, x, y, modifiers);
-    mouseRelease(control, x, y, modifiers);
+    mousePress(control, x, y, modifiers, button);
+    mouseRelease(control, x, y, modifiers, button);
+}
+
+void mouseDoubleClick(Control* control, int x, int y, Qt::KeyboardModifiers modifiers,
+                      Qt::MouseButton button)
+{
+    const Target t = target(control, x, y);
+    QTest::mouseDClick(t.window, button, modifiers, t.at);
 }
 
 } // namespace bwtest

@@ -10,9 +10,17 @@ class QPoint;
 // button's grab, exactly as for a real mouse. The window must be shown.
 namespace bwtest {
 
-void mousePress(Control* control, int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void mousePress(Control* control, int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                Qt::MouseButton button = Qt::LeftButton);
 void mouseMove(Control* control, int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-void mouseRelease(Control* control, int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-void mouseClick(Control* control, int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void mouseRelease(Control* control, int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                  Qt::MouseButton button = Qt::LeftButton);
+void mouseClick(Control* control, int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                Qt::MouseButton button = Qt::LeftButton);
+// Two clicks close enough in time for the window system to make the second
+// a double click.
+void mouseDoubleClick(Control* control, int x, int y,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                      Qt::MouseButton button = Qt::LeftButton);
 
 } // namespace bwtest

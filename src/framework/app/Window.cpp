@@ -654,8 +654,11 @@ bool Window::dispatchKey(Control* control, const QString& key, Qt::KeyboardModif
 {
     QPointer<Window> guard(this);
     // A Ctrl shortcut belongs to an enabled menu item before any control
-    // sees the key, text controls included.
-    if ((modifiers & Qt::ControlModifier) && m_menuBar) {
+    // sees the key, text controls included. Only Ctrl and the letter: with
+    // Shift or Alt held too it is another key, which no item owns.
+    const Qt::KeyboardModifiers held =
+        modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (held == Qt::ControlModifier && m_menuBar) {
         runEnablingPass();
         MenuItem* item = m_menuBar->itemForShortcut(key.at(0));
         if (item && item->Enabled()) {
@@ -663,14 +666,22 @@ bool Window::dispatchKey(Control* control, const QString& key, Qt::KeyboardModif
             return true;
         }
     }
+    // A handler that moved the focus has dealt with the key: Qt's own
+    // handling would act on the control that has the focus now (Tab would
+    // move it on once more).
+    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
     if (control && control->raiseKeyDown(key))
         return true;
     if (!guard || m_closed)
         return false;
+    if (QApplication::focusWidget() != focusBefore)
+        return true;
     if (Event_KeyDown(key))
         return true;
     if (!guard || m_closed)
         return false;
+    if (QApplication::focusWidget() != focusBefore)
+        return true;
     // Return and Enter press the window's default button, when it has one:
     // only the buttons a design names as default, never Qt's auto-default.
     if (key == QChar(13) || key == QChar(3)) {

@@ -184,7 +184,7 @@ void Canvas::handlePress(QMouseEvent* event)
     }
     m_buttonDown = true;
     m_captured = false;
-    Keyboard::EventScope keys(event->modifiers());
+    Keyboard::EventScope keys(event->modifiers(), event->button());
     const QPoint at = event->position().toPoint();
     QPointer<Canvas> guard(this);
     const bool taken = Event_MouseDown(at.x(), at.y());

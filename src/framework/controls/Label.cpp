@@ -1,6 +1,7 @@
 #include "framework/controls/Label.h"
 
 #include "framework/app/Window.h"
+#include "framework/input/Keyboard.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -107,6 +108,7 @@ bool Label::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == label() && event->type() == QEvent::MouseButtonPress && MouseDown) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
+        Keyboard::EventScope keys(mouse->modifiers(), mouse->button());
         return MouseDown(int(mouse->position().x()), int(mouse->position().y()));
     }
     return false;

@@ -2,9 +2,11 @@
 
 #include "framework/app/Window.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/input/Keyboard.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -23,6 +25,16 @@ public:
     }
     quint64 id;
     PicturePtr picture;
+    // The sort column's text case-folded, set by Sort before it sorts:
+    // folding once per row rather than in every comparison makes sorting a
+    // long list several times faster.
+    QString sortKey;
+
+    // Sort orders rows case-insensitively; Qt's own order is by code point.
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        return sortKey < static_cast<const ListboxRow&>(other).sortKey;
+    }
 };
 
 class ListboxView : public QTreeWidget {
@@ -54,16 +66,24 @@ protected:
         QTreeWidget::mouseReleaseEvent(event);
         m_owner->endBatch(true);
     }
+    // The window system sends the second press of a double click as the
+    // double click alone.
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
-        QPointer<Listbox> guard(m_owner);
-        m_owner->beginBatch();
-        QTreeWidget::mouseDoubleClickEvent(event);
-        if (!guard)
-            return;
-        m_owner->endBatch(true);
-        if (guard && event->button() == Qt::LeftButton)
-            m_owner->Event_DoubleClick();
+        if (event->button() == Qt::LeftButton && !m_owner->m_pressWithheld) {
+            auto* row = static_cast<ListboxRow*>(itemAt(event->position().toPoint()));
+            // As in Qt, a double click below the rows is nothing at all.
+            if (!row)
+                return;
+            if (row->id == m_owner->m_pressedRowId) {
+                m_owner->Event_DoubleClick();
+                return;
+            }
+        }
+        // A right double click is two context clicks; a double click whose
+        // first press was withheld from Qt, or that lands on another row, is
+        // a press of its own.
+        m_owner->handlePress(event);
     }
     void keyPressEvent(QKeyEvent* event) override
     {
@@ -109,10 +129,15 @@ private:
     Listbox* m_owner;
 };
 
-// Holds back Change until the outermost change is complete.
+// Holds back Change until the outermost change is complete. Every program
+// change of the rows or the selection goes through one.
 class SelectionBatch {
 public:
-    explicit SelectionBatch(Listbox* list) : m_list(list) { m_list->beginBatch(); }
+    explicit SelectionBatch(Listbox* list) : m_list(list)
+    {
+        ++m_list->m_programChanges;
+        m_list->beginBatch();
+    }
     ~SelectionBatch()
     {
         if (m_list)
@@ -339,21 +364,35 @@ void Listbox::DeleteAllRows()
 
 // --- selection ---------------------------------------------------------------------
 
+// The selected rows are read from the selection's ranges, never by walking
+// the rows: every AddRow and RemoveRow compares the selection before and
+// after, and a walk would make filling a long list quadratic.
+QList<int> Listbox::selectedRows() const
+{
+    QList<int> rows;
+    const QItemSelection selection = view()->selectionModel()->selection();
+    for (const QItemSelectionRange& range : selection) {
+        if (range.parent().isValid() || range.left() > 0)
+            continue;
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(row);
+    }
+    return rows;
+}
+
 QSet<quint64> Listbox::selectedIds() const
 {
     QSet<quint64> ids;
-    for (int row = 0; row < ListCount(); ++row)
-        if (rowItem(row)->isSelected())
-            ids.insert(rowItem(row)->id);
+    for (int row : selectedRows())
+        if (ListboxRow* item = rowItem(row))
+            ids.insert(item->id);
     return ids;
 }
 
 int Listbox::ListIndex() const
 {
-    for (int row = 0; row < ListCount(); ++row)
-        if (rowItem(row)->isSelected())
-            return row;
-    return -1;
+    const QList<int> rows = selectedRows();
+    return rows.isEmpty() ? -1 : *std::min_element(rows.begin(), rows.end());
 }
 
 void Listbox::setListIndex(int row)
@@ -443,7 +482,21 @@ void Listbox::handlePress(QMouseEvent* event)
     // Until Qt has seen a press, the moves and the release that follow it are
     // not Qt's either.
     m_pressWithheld = true;
+    Keyboard::EventScope keys(event->modifiers(), event->button());
+    // A handler that reloaded the rows, set the selection or ran a modal
+    // window (whose release the press never gets back) has made the press
+    // stale: applied now it would select whatever row lies under the
+    // pointer by then.
+    const quint64 changesBefore = m_programChanges;
+    const int modalsBefore = Window::modalShowingsStarted();
+    const auto handlersChangedTheList = [&] {
+        return m_programChanges != changesBefore || Window::modalShowingsStarted() != modalsBefore;
+    };
     if (Event_MouseDown(local.x(), local.y()) || !guard)
+        return;
+    // A contextual press belongs to the context menu alone: it neither
+    // clicks a cell nor moves the selection.
+    if (event->button() == Qt::RightButton || handlersChangedTheList())
         return;
     QTreeWidgetItem* item = v->itemAt(at);
     if (item && event->button() == Qt::LeftButton) {
@@ -452,52 +505,16 @@ void Listbox::handlePress(QMouseEvent* event)
         const QRect rect = v->visualItemRect(item);
         const int x = at.x() - v->columnViewportPosition(column);
         const int y = at.y() - rect.top();
-        const quint64 id = static_cast<ListboxRow*>(item)->id;
-        const int modalsBefore = Window::modalShowingsStarted();
         const bool taken = Event_CellClick(row, column, x, y);
-        if (!guard || taken)
+        if (!guard || taken || handlersChangedTheList())
             return;
-        if (Window::modalShowingsStarted() != modalsBefore) {
-            // The press is stale: its release went to the modal window.
-            // Handing it to Qt now would leave the list in a drag with no
-            // button down, so the click's selection is made here instead.
-            applyClickSelection(id, event->modifiers());
-            return;
-        }
     }
     m_pressWithheld = false;
+    m_pressedRowId = item && event->button() == Qt::LeftButton ? static_cast<ListboxRow*>(item)->id : 0;
     beginBatch();
     v->basePress(event);
     if (guard)
         endBatch(true);
-}
-
-void Listbox::applyClickSelection(quint64 rowId, Qt::KeyboardModifiers modifiers)
-{
-    int row = -1;
-    for (int r = 0; r < ListCount(); ++r)
-        if (rowItem(r)->id == rowId)
-            row = r;
-    if (row < 0)
-        return;
-    ListboxView* v = view();
-    QItemSelectionModel* model = v->selectionModel();
-    const QModelIndex index = v->indexFromItem(rowItem(row));
-    beginBatch();
-    if (m_selectionType == SelectionMultiple && (modifiers & Qt::ControlModifier)) {
-        model->select(index, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
-        model->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    } else if (m_selectionType == SelectionMultiple && (modifiers & Qt::ShiftModifier) &&
-               model->currentIndex().isValid()) {
-        const int anchor = model->currentIndex().row();
-        QItemSelection range(v->indexFromItem(rowItem(qMin(anchor, row))),
-                             v->indexFromItem(rowItem(qMax(anchor, row))));
-        model->select(range, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    } else {
-        model->setCurrentIndex(index,
-                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
-    endBatch(true);
 }
 
 // --- scrolling and sorting ---------------------------------------------------------------
@@ -521,33 +538,13 @@ void Listbox::Sort()
         return;
     SelectionBatch batch(this);
     ListboxView* v = view();
-    const QSet<quint64> selected = selectedIds();
-    const QModelIndex currentIndex = v->selectionModel()->currentIndex();
-    const quint64 current =
-        currentIndex.isValid() ? static_cast<ListboxRow*>(v->itemFromIndex(currentIndex))->id : 0;
     const int scroll = v->verticalScrollBar()->value();
-
-    QList<QTreeWidgetItem*> rows;
-    for (int r = ListCount() - 1; r >= 0; --r)
-        rows.prepend(v->takeTopLevelItem(r));
-    std::stable_sort(rows.begin(), rows.end(), [column](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        return a->text(column).compare(b->text(column), Qt::CaseInsensitive) < 0;
-    });
-    v->addTopLevelItems(rows);
-
-    QItemSelection selection;
-    for (int r = 0; r < ListCount(); ++r) {
-        ListboxRow* item = rowItem(r);
-        if (item->id == current)
-            v->selectionModel()->setCurrentIndex(v->indexFromItem(item),
-                                                 QItemSelectionModel::NoUpdate);
-        if (selected.contains(item->id)) {
-            const QModelIndex index = v->indexFromItem(item);
-            selection.select(index, index);
-        }
-    }
-    v->selectionModel()->select(selection,
-                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // Sorted in place by Qt's stable sort (ListboxRow's order): the selection
+    // and the current row follow their rows, and a long list is not taken
+    // apart and rebuilt row by row.
+    for (int row = 0; row < ListCount(); ++row)
+        rowItem(row)->sortKey = rowItem(row)->text(column).toCaseFolded();
+    v->invisibleRootItem()->sortChildren(column, Qt::AscendingOrder);
     v->settle();
     v->verticalScrollBar()->setValue(scroll);
 }

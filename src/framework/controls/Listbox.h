@@ -23,10 +23,17 @@ class QTreeWidgetItem;
 //   set of selected rows, after the change is complete: emptying a list that
 //   had a selection raises it with the list already empty; a sort that keeps
 //   the same rows selected raises nothing.
-// - CellClick comes before the click moves the selection. When its handler
-//   ran a modal window, the click's selection is applied afterwards as the
-//   click would have made it.
+// - A press raises MouseDown, then (left button, on a row) CellClick, and
+//   only then moves the selection. A press whose MouseDown or CellClick
+//   handler changed the rows or the selection, or ran a modal window, is not
+//   applied afterwards: the handler's list stands.
+// - A right-button press is contextual (Keyboard::IsContextualClick): it
+//   raises MouseDown and nothing else, no CellClick, no selection move, no
+//   Change. Ctrl with the left button extends the selection as usual.
+// - DoubleClick only on a row, never on the empty space below the last one.
 // - KeyDown answering True keeps the key from Qt's type-ahead search.
+// - AddRow, RemoveRow, ListIndex and SelCount take time for the selection,
+//   not for the whole list.
 class Listbox : public Control {
     Q_OBJECT
 public:
@@ -114,12 +121,12 @@ private:
 
     ListboxView* view() const;
     ListboxRow* rowItem(int row) const;
+    QList<int> selectedRows() const;
     QSet<quint64> selectedIds() const;
     void beginBatch();
     void endBatch(bool byUser);
     void applyColumnWidths();
     void handlePress(class QMouseEvent* event);
-    void applyClickSelection(quint64 rowId, Qt::KeyboardModifiers modifiers);
 
     QString m_columnWidths;
     int m_rowHeight = 20;
@@ -131,5 +138,7 @@ private:
     int m_batchDepth = 0;
     bool m_batchByUser = false;
     bool m_pressWithheld = false;
+    quint64 m_programChanges = 0;
+    quint64 m_pressedRowId = 0; // the row of the last press handed to Qt
     QSet<quint64> m_notifiedSelection;
 };

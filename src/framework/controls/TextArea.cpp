@@ -2,6 +2,7 @@
 
 #include "framework/controls/LineEditWidget.h"
 #include "framework/controls/TextField.h"
+#include "framework/input/Keyboard.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -36,6 +37,10 @@ QWidget* makeWidget(bool multiline)
 TextArea::TextArea(bool multiline) : Control(makeWidget(multiline)), m_multiline(multiline)
 {
     if (QPlainTextEdit* edit = plainEdit()) {
+        // contentsChange comes first of all the document's signals after an
+        // edit, before anything that could ask for the text.
+        connect(edit->document(), &QTextDocument::contentsChange, this,
+                [this] { ++m_textRevision; });
         connect(edit, &QPlainTextEdit::textChanged, this, [this] { textMayHaveChanged(); });
         connect(edit, &QPlainTextEdit::cursorPositionChanged, this,
                 [this] { selectionMayHaveChanged(); });
@@ -74,12 +79,19 @@ QList<QWidget*> TextArea::inputWidgets() const
 QString TextArea::Text() const
 {
     if (QPlainTextEdit* edit = plainEdit()) {
-        // toPlainText would turn non-breaking spaces into plain ones; the raw
-        // text keeps every character and marks lines with separators.
-        QString text = edit->document()->toRawText();
-        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-        return text;
+        // Rebuilding a long note's text on every call (the position line and
+        // the word count ask on every key) would make typing slow; it is
+        // built once per change.
+        if (m_cachedRevision != m_textRevision) {
+            // toPlainText would turn non-breaking spaces into plain ones; the
+            // raw text keeps every character and marks lines with separators.
+            QString text = edit->document()->toRawText();
+            text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+            text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+            m_cachedText = text;
+            m_cachedRevision = m_textRevision;
+        }
+        return m_cachedText;
     }
     return lineEdit()->text();
 }
@@ -337,6 +349,7 @@ bool TextArea::eventFilter(QObject* watched, QEvent* event)
         auto* w = static_cast<QWidget*>(watched);
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint local = w->mapTo(widget(), mouse->position().toPoint());
+        Keyboard::EventScope keys(mouse->modifiers(), mouse->button());
         return Event_MouseDown(local.x(), local.y());
     }
     return false;

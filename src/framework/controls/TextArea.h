@@ -15,7 +15,8 @@ class QPlainTextEdit;
 //
 // Departures from Qt that callers rely on:
 // - Text gives back exactly the characters the area holds (non-breaking
-//   spaces stay), with "\n" between lines.
+//   spaces stay), with "\n" between lines. It is kept between changes, so
+//   asking for it on every key costs nothing.
 // - Qt's own undo is off: Ctrl+Z is the program's menu command.
 // - Colours go through the palette, so applying them changes no text.
 // - The font name "System" is the default font; TextSize 0 is the default
@@ -90,6 +91,10 @@ private:
 
     bool m_multiline;
     QString m_lastText;
+    // Text() of the multi-line area, valid while the two revisions agree.
+    quint64 m_textRevision = 1;
+    mutable quint64 m_cachedRevision = 0;
+    mutable QString m_cachedText;
     int m_lastSelStart = 0;
     int m_lastSelLength = 0;
     QString m_textFont = QStringLiteral("System");

@@ -146,7 +146,12 @@ template <class Edit, class Clear> bool performOn(Edit* edit, const QString& ite
 bool perform(QWidget* textWidget, const QString& itemName)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(textWidget))
-        return performOn(edit, itemName, [](QLineEdit* e) { e->del(); });
+        // del() without a selection would delete the character after the
+        // caret: a silent change the user never asked for.
+        return performOn(edit, itemName, [](QLineEdit* e) {
+            if (e->hasSelectedText())
+                e->del();
+        });
     if (auto* edit = qobject_cast<QPlainTextEdit*>(textWidget))
         return performOn(edit, itemName,
                          [](QPlainTextEdit* e) { e->textCursor().removeSelectedText(); });

@@ -50,6 +50,7 @@ private:
 };
 
 // The standard edit items of a text control, shared by every text control.
+// Clear deletes the selection and nothing else.
 namespace StandardEditItems {
 bool perform(QWidget* textWidget, const QString& itemName);
 }

@@ -6,6 +6,7 @@ namespace Keyboard {
 
 namespace {
 Qt::KeyboardModifiers g_modifiers;
+Qt::MouseButton g_button = Qt::NoButton;
 bool g_active = false;
 
 Qt::KeyboardModifiers current()
@@ -31,16 +32,23 @@ bool ShiftKey()
     return current() & Qt::ShiftModifier;
 }
 
-EventScope::EventScope(Qt::KeyboardModifiers modifiers)
-    : m_outer(g_modifiers), m_outerActive(g_active)
+bool IsContextualClick()
+{
+    return g_active && g_button == Qt::RightButton;
+}
+
+EventScope::EventScope(Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
+    : m_outer(g_modifiers), m_outerButton(g_button), m_outerActive(g_active)
 {
     g_modifiers = modifiers;
+    g_button = button;
     g_active = true;
 }
 
 EventScope::~EventScope()
 {
     g_modifiers = m_outer;
+    g_button = m_outerButton;
     g_active = m_outerActive;
 }
 

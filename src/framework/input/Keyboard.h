@@ -12,18 +12,24 @@ bool CommandKey();
 bool OptionKey();
 bool ShiftKey();
 
-// Makes the modifiers of the input event being handled the ones the
-// functions above report, for as long as it lives (nested scopes restore the
-// outer event's modifiers).
+// True while a press of the right mouse button is being handled: the press
+// that asks for a context menu. Ctrl with the left button is not one; in a
+// list it adds a row to the selection.
+bool IsContextualClick();
+
+// Makes the modifiers (and, for a mouse press, the button) of the input
+// event being handled the ones the functions above report, for as long as it
+// lives (nested scopes restore the outer event's).
 class EventScope {
 public:
-    explicit EventScope(Qt::KeyboardModifiers modifiers);
+    explicit EventScope(Qt::KeyboardModifiers modifiers, Qt::MouseButton button = Qt::NoButton);
     ~EventScope();
     EventScope(const EventScope&) = delete;
     EventScope& operator=(const EventScope&) = delete;
 
 private:
     Qt::KeyboardModifiers m_outer;
+    Qt::MouseButton m_outerButton;
     bool m_outerActive;
 };
 

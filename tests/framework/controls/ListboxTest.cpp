@@ -4,11 +4,13 @@
 #include "framework/controls/PushButton.h"
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/input/Keyboard.h"
 
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "support/Mouse.h"
 #include "support/QtPrinters.h"
 
 namespace {
@@ -67,6 +69,20 @@ protected:
         window->seenAtChange.clear();
     }
     QTreeWidget* tree() const { return static_cast<QTreeWidget*>(list->widget()); }
+    // The middle of a row in the control's coordinates.
+    QPoint rowCentre(int row) const
+    {
+        const QRect rect = tree()->visualItemRect(tree()->topLevelItem(row));
+        return tree()->viewport()->mapTo(tree(), rect.center());
+    }
+    std::vector<int> selectedRows() const
+    {
+        std::vector<int> rows;
+        for (int r = 0; r < list->ListCount(); ++r)
+            if (list->Selected(r))
+                rows.push_back(r);
+        return rows;
+    }
     void click(int row, Qt::KeyboardModifiers modifiers = {})
     {
         const QRect rect = tree()->visualItemRect(tree()->topLevelItem(row));
@@ -215,40 +231,199 @@ TEST_F(ListboxTest, CellClickAnsweringTrueKeepsTheSelection)
     EXPECT_EQ(list->ListIndex(), 0);
 }
 
-TEST_F(ListboxTest, ClickWhoseHandlerRanAModalWindowStillSelectsTheClickedRow)
-{
-    fill({"a", "b", "c", "d"});
-    list->setListIndex(0);
-    window->changes = 0;
-    list->CellClick = [](int, int, int, int) {
-        ModalTestHook::expect([](Window* prompt) { prompt->Hide(); });
-        Window::Create<PromptWindow>()->ShowModal();
-        return false;
-    };
-    const QRect rect = tree()->visualItemRect(tree()->topLevelItem(2));
-    QTest::mousePress(tree()->viewport(), Qt::LeftButton, {}, rect.center());
-    EXPECT_EQ(list->ListIndex(), 2);
-    EXPECT_EQ(list->SelCount(), 1);
-    EXPECT_EQ(window->changes, 1);
-    // The press was not handed on to Qt: dragging on from it over other rows
-    // selects nothing more.
-    const QRect below = tree()->visualItemRect(tree()->topLevelItem(3));
-    QTest::mouseMove(tree()->viewport(), below.center());
-    QTest::mouseRelease(tree()->viewport(), Qt::LeftButton, {}, below.center());
-    EXPECT_EQ(list->SelCount(), 1);
-    EXPECT_EQ(list->ListIndex(), 2);
+namespace {
+struct PressCase {
+    const char* name;
+    Qt::MouseButton button;
+    Qt::KeyboardModifiers modifiers;
+    bool contextual;
+    bool cellClick;
+    std::vector<int> selectedAfter;
+    int changes;
+};
+} // namespace
 
-    // Ctrl clicks behind a modal window toggle their rows.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    click(2, Qt::ControlModifier);
-    EXPECT_FALSE(list->Selected(2));
+TEST_F(ListboxTest, OnlyTheRightButtonIsContextualAndItRaisesMouseDownAlone)
+{
+    const std::vector<PressCase> cases = {
+        {"left", Qt::LeftButton, {}, false, true, {2}, 1},
+        {"Ctrl and left extends the selection", Qt::LeftButton, Qt::ControlModifier, false, true,
+         {0, 2}, 1},
+        {"right", Qt::RightButton, {}, true, false, {0}, 0},
+        {"Ctrl and right", Qt::RightButton, Qt::ControlModifier, true, false, {0}, 0},
+    };
+    fill({"a", "b", "c", "d"});
+    for (const PressCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->setListIndex(0);
+        window->changes = 0;
+        std::vector<bool> contextualAtMouseDown;
+        bool cellClicked = false;
+        list->MouseDown = [&](int, int) {
+            contextualAtMouseDown.push_back(Keyboard::IsContextualClick());
+            return false;
+        };
+        list->CellClick = [&](int, int, int, int) {
+            cellClicked = true;
+            return false;
+        };
+        const QPoint at = rowCentre(2);
+        bwtest::mouseClick(list, at.x(), at.y(), c.modifiers, c.button);
+        EXPECT_EQ(contextualAtMouseDown, std::vector<bool>{c.contextual});
+        EXPECT_FALSE(Keyboard::IsContextualClick()) << "only while the press is handled";
+        EXPECT_EQ(cellClicked, c.cellClick);
+        EXPECT_EQ(selectedRows(), c.selectedAfter);
+        EXPECT_EQ(window->changes, c.changes);
+    }
+}
+
+namespace {
+struct StalePressCase {
+    const char* name;
+    // Changes the list from inside a handler of the press.
+    std::function<void(Listbox*)> change;
+    std::vector<int> selectedAfter;
+    int changes;
+};
+} // namespace
+
+// The handler's list stands; the press is not applied to it afterwards,
+// not even when it lands on a row of the new list.
+TEST_F(ListboxTest, PressWhoseHandlerChangedTheListIsNotAppliedAfterwards)
+{
+    const std::vector<StalePressCase> cases = {
+        {"rows reloaded",
+         [](Listbox* l) {
+             l->DeleteAllRows();
+             for (const char* name : {"p", "q", "r", "s"})
+                 l->AddRow(name);
+         },
+         {}, 1},
+        {"selection set", [](Listbox* l) { l->setListIndex(3); }, {3}, 1},
+        {"the same row selected again", [](Listbox* l) { l->setListIndex(1); }, {1}, 0},
+        {"a modal window run",
+         [](Listbox*) {
+             ModalTestHook::expect([](Window* prompt) { prompt->Hide(); });
+             Window::Create<PromptWindow>()->ShowModal();
+         },
+         {1}, 0},
+    };
+    for (const bool inMouseDown : {true, false}) {
+        for (const StalePressCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (inMouseDown ? " in MouseDown" : " in CellClick"));
+            list->MouseDown = nullptr;
+            list->CellClick = nullptr;
+            list->DeleteAllRows();
+            fill({"a", "b", "c", "d"});
+            list->setListIndex(1);
+            window->changes = 0;
+            bool changed = false;
+            auto changeOnce = [&] {
+                if (!changed)
+                    c.change(list);
+                changed = true;
+            };
+            int cellClicks = 0;
+            list->MouseDown = [&](int, int) {
+                if (inMouseDown)
+                    changeOnce();
+                return false;
+            };
+            list->CellClick = [&](int, int, int, int) {
+                ++cellClicks;
+                if (!inMouseDown)
+                    changeOnce();
+                return false;
+            };
+            const QPoint at = rowCentre(2);
+            bwtest::mousePress(list, at.x(), at.y());
+            const QPoint below = rowCentre(3);
+            bwtest::mouseMove(list, below.x(), below.y());
+            bwtest::mouseRelease(list, below.x(), below.y());
+            EXPECT_EQ(selectedRows(), c.selectedAfter);
+            EXPECT_EQ(window->changes, c.changes);
+            EXPECT_EQ(cellClicks, inMouseDown ? 0 : 1)
+                << "a press made stale in MouseDown clicks no cell";
+
+            // The next press is an ordinary one again.
+            click(0);
+            EXPECT_EQ(selectedRows(), std::vector<int>{0});
+        }
+    }
+}
+
+TEST_F(ListboxTest, DoubleClickOnlyOnARow)
+{
+    struct Case {
+        const char* name;
+        QPoint at;
+        Qt::MouseButton button;
+        int doubleClicks;
+        int mouseDowns;
+    };
+    fill({"a", "b", "c"});
+    const QPoint onRow = rowCentre(1);
+    const QPoint belowTheRows(onRow.x(), list->Height() - 10);
+    ASSERT_EQ(tree()->itemAt(tree()->viewport()->mapFrom(tree(), belowTheRows)), nullptr);
+    const std::vector<Case> cases = {
+        {"on a row", onRow, Qt::LeftButton, 1, 1},
+        {"below the last row", belowTheRows, Qt::LeftButton, 0, 1},
+        {"right button on a row: two context clicks", onRow, Qt::RightButton, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int doubleClicks = 0;
+        int mouseDowns = 0;
+        list->DoubleClick = [&] { ++doubleClicks; };
+        list->MouseDown = [&](int, int) {
+            ++mouseDowns;
+            return false;
+        };
+        bwtest::mouseDoubleClick(list, c.at.x(), c.at.y(), {}, c.button);
+        EXPECT_EQ(doubleClicks, c.doubleClicks);
+        EXPECT_EQ(mouseDowns, c.mouseDowns);
+    }
+}
+
+// Filling and emptying a list as long as a large category, with a
+// selection of several ranges: every row keeps its place and its state.
+TEST_F(ListboxTest, LongListKeepsItsRowsAndSelection)
+{
+    const int count = 50000;
+    for (int i = 0; i < count; ++i) {
+        // Added in falling order of their names, so that Sort reverses them.
+        list->AddRow(QString("Row %1").arg(count - 1 - i, 5, 10, QChar('0')));
+        list->setCell(list->LastIndex(), 1, QString::number(i));
+    }
+    ASSERT_EQ(list->ListCount(), count);
+    EXPECT_EQ(list->LastIndex(), count - 1);
     EXPECT_EQ(list->ListIndex(), -1);
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    click(0, Qt::ControlModifier);
-    click(1, Qt::ControlModifier);
-    EXPECT_TRUE(list->Selected(0));
-    EXPECT_TRUE(list->Selected(1));
-    EXPECT_EQ(window->changes, 4);
+    list->setSelected(40000, true);
+    list->setSelected(10, true);
+    list->setSelected(11, true);
+    list->setSelected(49999, true);
+    window->changes = 0;
+    EXPECT_EQ(list->ListIndex(), 10);
+    EXPECT_EQ(list->SelCount(), 4);
+
+    list->setSortedColumn(0);
+    list->Sort();
+    EXPECT_EQ(list->Cell(0, 0), "Row 00000");
+    EXPECT_EQ(list->Cell(0, 1), QString::number(count - 1));
+    EXPECT_EQ(selectedRows(), (std::vector<int>{0, 9999, 49988, 49989}));
+    EXPECT_EQ(window->changes, 0) << "the same rows stay selected";
+
+    list->RemoveRow(0);
+    EXPECT_EQ(window->changes, 1);
+    EXPECT_EQ(list->ListIndex(), 9998);
+    EXPECT_EQ(list->SelCount(), 3);
+    list->setSelected(9998, false);
+    EXPECT_EQ(list->ListIndex(), 49987);
+    EXPECT_TRUE(list->Selected(49988));
+    EXPECT_FALSE(list->Selected(49986));
+    list->DeleteAllRows();
+    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(list->SelCount(), 0);
 }
 
 TEST_F(ListboxTest, KeyDownAnsweringTrueSuppressesTypeAheadSearch)

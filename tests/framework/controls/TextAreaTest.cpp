@@ -384,3 +384,99 @@ TEST_F(TextAreaTest, BuiltInEditItemsActOnTheSelection)
         EXPECT_FALSE(area->builtInMenuAction("miSaveNote"));
     }
 }
+
+TEST_F(TextAreaTest, ClearWithNothingSelectedChangesNothing)
+{
+    // QLineEdit would delete the character after the caret.
+    for (TextArea* area : {window->edNote, window->edLine}) {
+        SCOPED_TRACE(area->Name().toStdString());
+        area->setText("abcd");
+        area->setSelStart(1);
+        take();
+        EXPECT_TRUE(area->builtInMenuAction("EditClear"));
+        EXPECT_EQ(area->Text(), "abcd");
+        EXPECT_EQ(area->SelStart(), 1);
+        EXPECT_EQ(takeOnly("TextChange"), QStringList{});
+    }
+    TextField* field = window->edField;
+    field->setText("abcd");
+    field->setSelStart(1);
+    EXPECT_TRUE(field->builtInMenuAction("EditClear"));
+    EXPECT_EQ(field->Text(), "abcd");
+}
+
+// Text is kept between changes; whatever changes the document, Text follows.
+TEST_F(TextAreaTest, TextFollowsEveryKindOfEdit)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TextArea*)> edit;
+        QString expected;
+    };
+    const auto key = [](Qt::Key k) {
+        return [k](TextArea* a) { QTest::keyClick(a->widget(), k); };
+    };
+    const std::vector<Case> cases = {
+        {"typed", [](TextArea* a) { QTest::keyClicks(a->widget(), "xy"); }, "abxyc"},
+        {"Backspace", key(Qt::Key_Backspace), "ac"},
+        {"Delete", key(Qt::Key_Delete), "ab"},
+        {"Return", key(Qt::Key_Return), "ab\nc"},
+        {"set by program", [](TextArea* a) { a->setText("new"); }, "new"},
+        {"selection replaced", [](TextArea* a) { a->setSelText("--"); }, "ab--c"},
+        {"pasted", [](TextArea* a) { a->builtInMenuAction("EditPaste"); }, "abzc"},
+        {"through the document",
+         [](TextArea* a) {
+             QTextCursor cursor(static_cast<QPlainTextEdit*>(a->widget())->document());
+             cursor.insertText("0");
+         },
+         "0abc"},
+    };
+    TextArea* area = window->edNote;
+    area->SetFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::clipboard()->setText("z");
+        area->setText("abc");
+        area->setSelStart(2);
+        ASSERT_EQ(area->Text(), "abc");
+        c.edit(area);
+        EXPECT_EQ(area->Text(), c.expected);
+        EXPECT_EQ(area->LineNumAtCharPos(int(c.expected.size())), int(c.expected.count('\n')));
+    }
+}
+
+TEST_F(TextAreaTest, KeyWhoseKeyDownMovedTheFocusIsNotHandledAgain)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        bool handlerMovesFocus;
+        const char* focusAfter;
+        QString lineText;
+    };
+    // Tab order: edLine, edNote, edField.
+    const std::vector<Case> cases = {
+        {"Tab, focus moved by the handler", Qt::Key_Tab, true, "edNote", ""},
+        {"letter, focus moved by the handler", Qt::Key_X, true, "edNote", ""},
+        {"Tab left to Qt", Qt::Key_Tab, false, "edNote", ""},
+        {"letter left to Qt", Qt::Key_X, false, "edLine", "x"},
+    };
+    TextArea* line = window->edLine;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        line->setText("");
+        window->edNote->setText("");
+        line->SetFocus();
+        ASSERT_EQ(window->focusedControl(), line);
+        line->KeyDown = [&](const QString&) {
+            if (c.handlerMovesFocus)
+                window->edNote->SetFocus();
+            return false;
+        };
+        QTest::keyClick(line->widget(), c.key);
+        ASSERT_NE(window->focusedControl(), nullptr);
+        EXPECT_EQ(window->focusedControl()->Name(), c.focusAfter);
+        EXPECT_EQ(line->Text(), c.lineText);
+        EXPECT_EQ(window->edNote->Text(), "");
+    }
+}

@@ -136,6 +136,29 @@ TEST_F(MenuTest, CtrlShortcutReachesTheHandlerAfterTheEnablingPass)
     EXPECT_TRUE(journal().contains("window miDeep"));
 }
 
+TEST_F(MenuTest, ShortcutIsCtrlWithTheLetterAndNoOtherModifier)
+{
+    struct Case {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        bool runsItem;
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl", Qt::ControlModifier, true},
+        {"Ctrl and Shift", Qt::ControlModifier | Qt::ShiftModifier, false},
+        {"Ctrl and Alt", Qt::ControlModifier | Qt::AltModifier, false},
+        {"Alt", Qt::AltModifier, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal().clear();
+        QTest::keyClick(lineEdit(), Qt::Key_D, c.modifiers);
+        EXPECT_EQ(journal().contains("window miDeep"), c.runsItem);
+        // A key no item owns reaches the control.
+        EXPECT_EQ(journal().filter("edText_KeyDown").size(), c.runsItem ? 0 : 1);
+    }
+}
+
 TEST_F(MenuTest, ShortcutOfAnItemLeftDisabledGoesToTheControl)
 {
     window->canSave = false;
