@@ -212,6 +212,9 @@ void MainWindow::bindHandlers()
     note->Open = [this, note] { edNote_Open(note); };
     note->MouseDown = [this, note](int x, int y) { return edNote_MouseDown(note, x, y); };
     note->GotFocus = [this, note] { edNote_GotFocus(note); };
+    note->DropObject = [this, note](DragItem& item, int action) {
+        edNote_DropObject(note, item, action);
+    };
 
     Splitview* split = m_Splitview1;
     split->Open = [this, split] { Splitview1_Open(split); };
@@ -789,146 +792,41 @@ bool MainWindow::Splitview1_MinSizeOfSubview(Splitview* control, Control* subvie
 }
 
 // Handlers built with the note and category operations.
-void MainWindow::edNote_TextChange(undoEditFieldClass*) {}
-
-void MainWindow::edNote_SelChange(undoEditFieldClass*) {}
-
-void MainWindow::edNote_Open(undoEditFieldClass*) {}
-
-void MainWindow::edNote_DropObject(undoEditFieldClass*, DragItem&, int) {}
-
 bool MainWindow::edNote_MouseDown(undoEditFieldClass*, int, int)
 {
     return false;
 }
-
-void MainWindow::edNote_GotFocus(undoEditFieldClass*) {}
-
-void MainWindow::CatList_Change(Listbox*) {}
 
 bool MainWindow::CatList_MouseDown(Listbox*, int, int)
 {
     return false;
 }
 
-void MainWindow::CatList_EnableMenuItems(Listbox*) {}
-
-void MainWindow::CatList_DoubleClick(Listbox*) {}
-
-bool MainWindow::CatList_KeyDown(Listbox*, const QString&)
-{
-    return false;
-}
-
-void MainWindow::NoteList_EnableMenuItems(Listbox*) {}
-
 bool MainWindow::NoteList_MouseDown(Listbox*, int, int)
 {
     return false;
 }
 
-bool MainWindow::NoteList_KeyDown(Listbox*, const QString&)
-{
-    return false;
-}
-
-bool MainWindow::NoteList_CellBackgroundPaint(Listbox*, Graphics&, int, int)
-{
-    return false;
-}
-
-void MainWindow::NoteList_Change(Listbox*) {}
-
-bool MainWindow::NoteList_CellClick(Listbox*, int, int, int, int)
-{
-    return false;
-}
-
-void MainWindow::ColorWell_ColorChange(SmartColorWell*, const Color&) {}
-
-void MainWindow::edDescription_TextChange(TextArea*) {}
-
-void MainWindow::edDescription_LostFocus(TextArea*) {}
-
-bool MainWindow::edDescription_KeyDown(TextArea*, const QString&)
-{
-    return false;
-}
-
-bool MainWindow::stPos_MouseDown(Label*, int, int)
-{
-    return false;
-}
-
-void MainWindow::edSecureCode_TextChange(TextField*) {}
-
-void MainWindow::cbReveal_Action(CheckBox*) {}
-
 void MainWindow::Toolbar11_Action(Toolbar1*, ToolItem*) {}
 
 // --- note and category operations (built with those parts) ---------------------------------------
-
-void MainWindow::LoadNotes(int, bool) {}
-
-QString MainWindow::EscapeSQLData(const QString&)
-{
-    return {};
-}
 
 bool MainWindow::EditCategory(bool)
 {
     return false;
 }
 
-void MainWindow::LoadCats(int) {}
-
 void MainWindow::DeleteCategory() {}
-
-void MainWindow::HandleMenuStatus() {}
 
 void MainWindow::DeleteNote() {}
 
 void MainWindow::ShowPrefs() {}
 
-void MainWindow::DuplicateNote() {}
-
 void MainWindow::HandlePrint() {}
 
 void MainWindow::FindNote() {}
 
-void MainWindow::ToolbarStatus() {}
-
-QString MainWindow::MakeTimeStamp(const Date*)
-{
-    return {};
-}
-
-void MainWindow::NewNote() {}
-
-void MainWindow::SaveNote() {}
-
-void MainWindow::ExportNote() {}
-
-void MainWindow::ShowInfo(int) {}
-
 void MainWindow::MoveNote() {}
-
-void MainWindow::UpdatePos() {}
-
-void MainWindow::ShowWordCount() {}
-
-int MainWindow::GetWordCount()
-{
-    return 0;
-}
-
-void MainWindow::DisplayNote(int, bool) {}
-
-void MainWindow::DisableNoteArea() {}
-
-void MainWindow::GoBack() {}
-
-void MainWindow::GoForward() {}
 
 // --- printing (built with printing)
 // ----------------------------------------------------------------

@@ -227,6 +227,8 @@ private:
     int m_saveThisRecord = -1;
     bool m_modified = false;
     int m_saveToCat = -1;
+    // The ID of the category at row SaveToCat when the shown note was loaded.
+    int m_saveToCatId = -1;
     bool m_backForward = false;
 
     undoEditFieldClass* m_edNote = nullptr;

@@ -53,6 +53,10 @@ public:
     bool _miFindNote_Action() override { return record("miFindNote"); }
     bool _NotesWordcount_Action() override { return record("NotesWordcount"); }
     void Toolbar11_Action(Toolbar1*, ToolItem* item) override { calls << item->Name(); }
+    // Every command stays enabled, so that only the dispatch is seen here;
+    // the enabling has tests of its own.
+    void HandleMenuStatus() override {}
+    void ToolbarStatus() override {}
 
 private:
     bool record(const QString& name)

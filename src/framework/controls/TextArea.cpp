@@ -4,7 +4,13 @@
 #include "framework/controls/TextField.h"
 #include "framework/input/Keyboard.h"
 
+#include "framework/files/FolderItem.h"
+#include "framework/files/TextOutputStream.h"
+#include "framework/input/DragItem.h"
+
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -370,4 +376,90 @@ void TextArea::Event_SelChange()
 bool TextArea::Event_MouseDown(int x, int y)
 {
     return MouseDown ? MouseDown(x, y) : false;
+}
+
+// --- saving and file drops ---------------------------------------------------------
+
+bool TextArea::Save(const FolderItem& file, bool styled)
+{
+    Q_UNUSED(styled);
+    std::unique_ptr<TextOutputStream> stream = TextOutputStream::Create(file);
+    if (!stream)
+        return false;
+    stream->Write(Text());
+    return stream->Close();
+}
+
+// Takes every drag that carries URLs away from the Qt widget, which would
+// insert their addresses as text; plain text drags go on to Qt as before.
+class FileDropFilter : public QObject {
+public:
+    explicit FileDropFilter(TextArea* area) : QObject(area), m_area(area) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        Q_UNUSED(watched);
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDropEvent*>(event);
+            if (!drag->mimeData() || !drag->mimeData()->hasUrls())
+                return false;
+            if (accepts(drag->mimeData()))
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (!drop->mimeData() || !drop->mimeData()->hasUrls())
+                return false;
+            if (!accepts(drop->mimeData())) {
+                drop->ignore();
+                return true;
+            }
+            drop->acceptProposedAction();
+            DragItem item(drop->mimeData());
+            m_area->Event_DropObject(item, int(drop->dropAction()));
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool accepts(const QMimeData* data) const
+    {
+        const DragItem item(data);
+        if (!item.FolderItemAvailable())
+            return false;
+        const QString name = item.FolderItem().Name();
+        for (const FileType& type : m_area->m_dropTypes)
+            if (type.Matches(name))
+                return true;
+        return false;
+    }
+
+    TextArea* m_area;
+};
+
+void TextArea::AcceptFileDrop(const FileType& type)
+{
+    m_dropTypes.append(type);
+    if (m_dropFilter)
+        return;
+    m_dropFilter = new FileDropFilter(this);
+    widget()->setAcceptDrops(true);
+    for (QWidget* input : inputWidgets()) {
+        input->setAcceptDrops(true);
+        input->installEventFilter(m_dropFilter);
+    }
+}
+
+void TextArea::Event_DropObject(DragItem& item, int action)
+{
+    if (DropObject)
+        DropObject(item, action);
 }

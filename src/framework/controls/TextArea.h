@@ -1,10 +1,13 @@
 #pragma once
 
 #include "framework/app/Control.h"
+#include "framework/files/FileType.h"
 
 #include <QColor>
 #include <QPalette>
 
+class DragItem;
+class FolderItem;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -67,6 +70,17 @@ public:
     void Copy();
     void Paste();
 
+    // Writes the text to file as UTF-8, replacing the file atomically; true
+    // when it was written. The text is unstyled, so styled makes no
+    // difference.
+    bool Save(const FolderItem& file, bool styled);
+
+    // Files of this type dropped on the area are offered to DropObject. A
+    // drag of files the area does not accept is refused: it never inserts
+    // the files' addresses as text, as Qt would.
+    void AcceptFileDrop(const FileType& type);
+    std::function<void(DragItem& item, int action)> DropObject;
+
     std::function<void()> TextChange;
     std::function<void()> SelChange;
     std::function<bool(int x, int y)> MouseDown;
@@ -79,6 +93,7 @@ protected:
     virtual void Event_TextChange();
     virtual void Event_SelChange();
     virtual bool Event_MouseDown(int x, int y);
+    virtual void Event_DropObject(DragItem& item, int action);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QPlainTextEdit* plainEdit() const;
@@ -102,4 +117,8 @@ private:
     bool m_bold = false;
     bool m_hideSelection = false;
     void applyPalette(QPalette::ColorRole role, const QColor& color);
+
+    friend class FileDropFilter;
+    QList<FileType> m_dropTypes;
+    QObject* m_dropFilter = nullptr;
 };

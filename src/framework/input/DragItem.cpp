@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QDrag>
 #include <QMimeData>
+#include <QUrl>
 #include <QWidget>
 
 namespace {
@@ -24,7 +25,19 @@ DragItem::DragItem(Control* source, int left, int top, int width, int height)
 
 DragItem::DragItem(const QMimeData* data)
 {
-    if (data && data->hasText()) {
+    if (!data)
+        return;
+    // A file manager offers the file's address as text as well; a file drop
+    // carries the file, never that text.
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) {
+            m_file = ::FolderItem(url.toLocalFile());
+            return;
+        }
+    }
+    if (data->hasUrls())
+        return;
+    if (data->hasText()) {
         m_text = data->text();
         m_hasText = true;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/files/FolderItem.h"
+
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -9,7 +11,7 @@ class Control;
 class QMimeData;
 
 // What the user drags out of a control or drops onto one. The program
-// drags text only.
+// drags text only; what it takes in is text or the first file of a drag.
 class DragItem {
 public:
     // An item to drag out of source, covering the given area in its window's
@@ -21,6 +23,10 @@ public:
     bool TextAvailable() const { return m_hasText; }
     QString Text() const { return m_text; }
     void setText(const QString& text);
+
+    // The first local file of the drag; nil when it carries none.
+    bool FolderItemAvailable() const { return !m_file.isNull(); }
+    ::FolderItem FolderItem() const { return m_file; }
 
     Control* source() const { return m_source; }
     QRect bounds() const { return m_bounds; }
@@ -43,4 +49,5 @@ private:
     QRect m_bounds;
     QString m_text;
     bool m_hasText = false;
+    ::FolderItem m_file;
 };

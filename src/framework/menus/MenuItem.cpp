@@ -94,14 +94,7 @@ QAction* MenuItem::action()
         if (isSeparator()) {
             m_action->setSeparator(true);
         } else {
-            connect(m_action, &QAction::triggered, this, [this] {
-                MenuBar* menuBar = bar();
-                Window* window = menuBar ? menuBar->window() : nullptr;
-                if (window)
-                    window->dispatchMenuItem(m_name);
-                else if (Application::instance())
-                    Application::instance()->handleMenuItem(m_name);
-            });
+            connect(m_action, &QAction::triggered, this, [this] { choose(); });
         }
         refreshAction();
     }
@@ -125,11 +118,40 @@ QMenu* MenuItem::menu()
     return m_menu;
 }
 
+namespace {
+MenuItem::PopUpAnswer& popUpAnswer()
+{
+    static MenuItem::PopUpAnswer answer;
+    return answer;
+}
+} // namespace
+
+void MenuItem::setPopUpAnswerForTesting(PopUpAnswer answer)
+{
+    popUpAnswer() = std::move(answer);
+}
+
+void MenuItem::choose()
+{
+    MenuBar* menuBar = bar();
+    Window* window = menuBar ? menuBar->window() : nullptr;
+    if (window)
+        window->dispatchMenuItem(m_name);
+    else if (Application::instance())
+        Application::instance()->handleMenuItem(m_name);
+}
+
 void MenuItem::PopUp()
 {
     MenuBar* menuBar = bar();
     if (menuBar && menuBar->window())
         menuBar->window()->runEnablingPass();
+    if (popUpAnswer()) {
+        MenuItem* chosen = popUpAnswer()(this);
+        if (chosen && chosen->Enabled() && !chosen->isSeparator() && chosen->Count() == 0)
+            chosen->choose();
+        return;
+    }
     menu()->exec(QCursor::pos());
 }
 

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -43,9 +45,15 @@ public:
     // Ctrl plus this letter, or 0 when the item has no shortcut.
     QChar shortcutLetter() const;
 
-    // Shows the menu at the mouse as a context menu; the chosen item runs as
-    // if chosen in the menu bar.
+    // Shows the menu at the mouse as a context menu, after the window's
+    // enabling pass; the chosen item runs as if chosen in the menu bar.
     void PopUp();
+    // Tests choose in place of the user: the answer gets the menu, enabled as
+    // the user would see it, and returns the item chosen, or nullptr for a
+    // menu closed without a choice. A disabled item cannot be chosen.
+    // nullptr restores the menu.
+    using PopUpAnswer = std::function<MenuItem*(MenuItem* menu)>;
+    static void setPopUpAnswerForTesting(PopUpAnswer answer);
 
     // The Qt objects that show this item (made on first use).
     QAction* action();
@@ -53,6 +61,7 @@ public:
 
 private:
     void refreshAction();
+    void choose();
     QString m_name;
     QString m_text;
     QString m_shortcut;

@@ -1,0 +1,242 @@
+#include "mainwindow/MainWindow.h"
+
+#include "controls/SmartColorWell.h"
+#include "controls/undoEditFieldClass.h"
+#include "core/FileTypes1.h"
+#include "core/Globals.h"
+#include "framework/app/KeyText.h"
+#include "framework/controls/CheckBox.h"
+#include "framework/controls/Label.h"
+#include "framework/controls/Listbox.h"
+#include "framework/controls/TextArea.h"
+#include "framework/controls/TextField.h"
+#include "framework/files/TextInputStream.h"
+#include "framework/graphics/Color.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/input/DragItem.h"
+#include "framework/input/Keyboard.h"
+#include "framework/text/Date.h"
+#include "framework/text/TextFunctions.h"
+#include "notes/History.h"
+
+namespace {
+
+// Type-ahead: a letter A to X or a digit selects the first row that begins
+// with it. Every other key is taken too while the list has rows, so arrows
+// do not move the selection. Keys with Ctrl or Alt are left alone: they are
+// menu shortcuts.
+bool typeAhead(Listbox* list, const QString& key)
+{
+    if (list->ListCount() == 0 || key.isEmpty())
+        return false;
+    if (Keyboard::CommandKey() || Keyboard::OptionKey())
+        return false;
+    const QString upper = key.toUpper();
+    const int code = upper.at(0).unicode();
+    const bool letter = code >= 'A' && code <= 'X';
+    const bool digit = upper.left(1) >= QLatin1String("0") && upper.left(1) <= QLatin1String("9");
+    if (letter || digit) {
+        for (int row = 0; row < list->ListCount(); ++row) {
+            if (list->Cell(row, 0).toUpper().startsWith(upper.at(0))) {
+                list->setListIndex(row);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+// Keeps the secure-code bypass on for one scope only, however it is left.
+class DontAskScope {
+public:
+    DontAskScope() { Globals::DontAsk = true; }
+    ~DontAskScope() { Globals::DontAsk = false; }
+    DontAskScope(const DontAskScope&) = delete;
+    DontAskScope& operator=(const DontAskScope&) = delete;
+};
+
+} // namespace
+
+// --- the note editor -----------------------------------------------------------------------
+
+void MainWindow::edNote_Open(undoEditFieldClass* control)
+{
+    control->AcceptFileDrop(FileTypes1::pRtf);
+    control->AcceptFileDrop(FileTypes1::pText);
+}
+
+void MainWindow::edNote_TextChange(undoEditFieldClass*)
+{
+    ToolbarStatus();
+    UpdatePos();
+    setModified(true);
+}
+
+void MainWindow::edNote_SelChange(undoEditFieldClass*)
+{
+    ToolbarStatus();
+    UpdatePos();
+}
+
+void MainWindow::edNote_GotFocus(undoEditFieldClass*)
+{
+    UpdatePos();
+}
+
+void MainWindow::edNote_DropObject(undoEditFieldClass* control, DragItem& obj, int action)
+{
+    Q_UNUSED(action);
+    if (CatList()->ListIndex() >= 0 && obj.FolderItemAvailable()) {
+        if (NoteList()->ListIndex() < 0)
+            NewNote();
+        // Only into a shown note: after a failed NewNote, or while a locked
+        // note is hidden, the text would have nowhere to be saved.
+        if (control->Enabled() && SaveThisRecord() != -1) {
+            if (std::unique_ptr<TextInputStream> in = TextInputStream::Open(obj.FolderItem())) {
+                QString text = in->ReadAll();
+                in->Close();
+                // The editor's lines end in "\n", whatever wrote the file.
+                text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+                control->setText(text);
+            }
+        }
+    }
+    UpdatePos();
+}
+
+// --- the category list ---------------------------------------------------------------------
+
+void MainWindow::CatList_Change(Listbox* control)
+{
+    SetFontAndColour();
+    SaveNote();
+    NoteList()->DeleteAllRows();
+    DisableNoteArea();
+    setModified(false);
+    if (control->ListIndex() >= 0)
+        LoadNotes(0, true);
+    ToolbarStatus();
+    ShowInfo(NoteList()->ListIndex());
+}
+
+void MainWindow::CatList_EnableMenuItems(Listbox*)
+{
+    HandleMenuStatus();
+}
+
+void MainWindow::CatList_DoubleClick(Listbox* control)
+{
+    if (control->ListIndex() >= 0)
+        EditCategory(false);
+}
+
+bool MainWindow::CatList_KeyDown(Listbox* control, const QString& key)
+{
+    return typeAhead(control, key);
+}
+
+// --- the note list -------------------------------------------------------------------------
+
+void MainWindow::NoteList_EnableMenuItems(Listbox*)
+{
+    HandleMenuStatus();
+}
+
+bool MainWindow::NoteList_KeyDown(Listbox* control, const QString& key)
+{
+    return typeAhead(control, key);
+}
+
+bool MainWindow::NoteList_CellBackgroundPaint(Listbox*, Graphics& g, int row, int)
+{
+    g.setForeColor(Color::fromQColor(Globals::GetThemeColor(row % 2 == 0 ? 56 : 57)));
+    g.FillRect(0, 0, g.Width(), g.Height());
+    return false;
+}
+
+void MainWindow::NoteList_Change(Listbox* control)
+{
+    const int row = control->ListIndex();
+    if (row < 0)
+        return;
+    ToolbarStatus();
+    ShowInfo(row);
+    UpdatePos();
+}
+
+bool MainWindow::NoteList_CellClick(Listbox* control, int row, int, int, int)
+{
+    if (!BackForward() && CatList()->ListIndex() >= 0)
+        History::AddHist(CatList()->Cell(CatList()->ListIndex(), 1) + QLatin1Char('*') +
+                         control->Cell(row, 1));
+    DisplayNote(row, false);
+    return false;
+}
+
+// --- the note area -------------------------------------------------------------------------
+
+void MainWindow::ColorWell_ColorChange(SmartColorWell*, const Color& color)
+{
+    // Applying the preferences' colours is no edit of the note: the well only
+    // turns colour text into a colour, and the palette changes no text.
+    edNote()->setTextColor(color.toQColor());
+}
+
+void MainWindow::edDescription_TextChange(TextArea*)
+{
+    setModified(true);
+    ToolbarStatus();
+}
+
+void MainWindow::edDescription_LostFocus(TextArea* control)
+{
+    // Disabling or hiding the field moves the focus away from it while a
+    // note operation is running; only the user's leaving counts.
+    if (!control->Enabled() || !control->Visible() || SaveThisRecord() == -1)
+        return;
+    const int shownId = SaveThisRecord();
+    DontAskScope dontAsk;
+
+    const Date now = Date::Now();
+    control->setText(Trim(control->Text()));
+    if (control->Text().isEmpty())
+        control->setText(MakeTimeStamp(&now));
+    SaveNote();
+
+    // The shown note's own row, which need not be the selected one.
+    for (int row = 0; row < NoteList()->ListCount(); ++row) {
+        if (ToInteger(Val(NoteList()->Cell(row, 1))) == shownId) {
+            NoteList()->setCell(row, 0, control->Text());
+            break;
+        }
+    }
+    NoteList()->setSortedColumn(0);
+    NoteList()->Sort();
+}
+
+bool MainWindow::edDescription_KeyDown(TextArea*, const QString& key)
+{
+    if (KeyIs(key, 13) || KeyIs(key, 9))
+        edNote()->SetFocus();
+    return false;
+}
+
+bool MainWindow::stPos_MouseDown(Label*, int, int)
+{
+    if (!Globals::WordCount)
+        ShowWordCount();
+    return false;
+}
+
+void MainWindow::edSecureCode_TextChange(TextField* control)
+{
+    setModified(true);
+    control->setPassword(!cbReveal()->Value());
+    ToolbarStatus();
+}
+
+void MainWindow::cbReveal_Action(CheckBox* control)
+{
+    edSecureCode()->setPassword(!control->Value());
+}

@@ -1,0 +1,118 @@
+#include "mainwindow/MainWindow.h"
+
+#include "controls/undoEditFieldClass.h"
+#include "core/App.h"
+#include "core/Pictures.h"
+#include "framework/controls/Listbox.h"
+#include "framework/database/SQLDatabase.h"
+#include "notes/History.h"
+
+namespace {
+
+// Reload selection: -1 selects nothing, a row outside the list selects row 0,
+// and exactly one row ends up selected even where several may be.
+void selectAfterReload(Listbox* list, int rowToSelect)
+{
+    const int count = list->ListCount();
+    if (count == 0)
+        return;
+    list->setScrollPosition(0);
+    if (rowToSelect == -1) {
+        list->setListIndex(-1);
+        return;
+    }
+    const int row = (rowToSelect >= 0 && rowToSelect < count) ? rowToSelect : 0;
+    // Setting ListIndex selects that row alone in one change.
+    list->setListIndex(row);
+    list->setScrollPosition(row);
+}
+
+} // namespace
+
+void MainWindow::LoadCats(int rowToSelect)
+{
+    // Emptying the list runs its change handling while it has no rows, and a
+    // save then finds no category to write to: edits made in the shown note
+    // would vanish. Saving first keeps them (nothing happens when unmodified).
+    SaveNote();
+
+    CatList()->DeleteAllRows();
+    CatList()->setSortedColumn(0);
+
+    SQLDatabase* db = App::instance() ? App::instance()->DB() : nullptr;
+    if (db) {
+        std::unique_ptr<RecordSet> rs = db->SQLSelect(QStringLiteral("SELECT ID, Category FROM Categories"));
+        if (rs) {
+            const PicturePtr folder = folder_16();
+            for (; !rs->EOF(); rs->MoveNext()) {
+                CatList()->AddRow(rs->IdxField(2).StringValue());
+                const int row = CatList()->LastIndex();
+                CatList()->setCell(row, 1, rs->IdxField(1).StringValue());
+                CatList()->setRowPicture(row, folder);
+            }
+            CatList()->Sort();
+            selectAfterReload(CatList(), rowToSelect);
+            rs->Close();
+        }
+    }
+    ShowInfo(NoteList()->ListIndex());
+}
+
+void MainWindow::LoadNotes(int rowToSelect, bool showNote)
+{
+    NoteList()->DeleteAllRows();
+    NoteList()->setSortedColumn(0);
+
+    SQLDatabase* db = App::instance() ? App::instance()->DB() : nullptr;
+    if (db) {
+        std::unique_ptr<RecordSet> rs = db->SQLSelect(QStringLiteral(
+            "SELECT N.ID, N.Description, N.CategoryID, C.ID, N.SecureCode FROM Notes N, "
+            "Categories C WHERE N.CategoryID = C.ID"));
+        if (rs) {
+            const int catRow = CatList()->ListIndex();
+            const QString catId = catRow >= 0 ? CatList()->Cell(catRow, 1) : QString();
+            const PicturePtr padlock = padlock_16();
+            const PicturePtr document = document_16();
+            if (catRow >= 0) {
+                for (; !rs->EOF(); rs->MoveNext()) {
+                    if (rs->IdxField(3).StringValue() != catId)
+                        continue;
+                    NoteList()->AddRow(rs->IdxField(2).StringValue());
+                    const int row = NoteList()->LastIndex();
+                    NoteList()->setCell(row, 1, rs->IdxField(1).StringValue());
+                    NoteList()->setRowPicture(
+                        row, rs->IdxField(5).StringValue().isEmpty() ? document : padlock);
+                }
+            }
+            NoteList()->Sort();
+            if (NoteList()->ListCount() > 0) {
+                selectAfterReload(NoteList(), rowToSelect);
+                const int toShow = rowToSelect == -1 ? 0 : NoteList()->ListIndex();
+                if (showNote)
+                    DisplayNote(toShow, true);
+            }
+            rs->Close();
+        }
+    }
+
+    // A shown note that the reload no longer lists (moved away, say) must not
+    // stay editable: a later save would write it back where it was.
+    if (NoteList()->ListCount() == 0 && (SaveThisRecord() != -1 || edNote()->Enabled())) {
+        DisableNoteArea();
+        setSaveThisRecord(-1);
+        setModified(false);
+    }
+
+    if (NoteList()->ListCount() > 0 && CatList()->ListCount() > 0 &&
+        NoteList()->ListIndex() >= 0 && CatList()->ListIndex() >= 0 && !BackForward()) {
+        History::AddHist(CatList()->Cell(CatList()->ListIndex(), 1) + QLatin1Char('*') +
+                         NoteList()->Cell(NoteList()->ListIndex(), 1));
+    }
+}
+
+QString MainWindow::EscapeSQLData(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return escaped;
+}

@@ -1,0 +1,48 @@
+#include "mainwindow/MainWindow.h"
+
+#include "controls/undoEditFieldClass.h"
+#include "core/Globals.h"
+#include "core/SupMisc.h"
+#include "framework/controls/Label.h"
+#include "framework/controls/Listbox.h"
+#include "framework/text/TextFunctions.h"
+
+void MainWindow::UpdatePos()
+{
+    stPos()->setText(QString());
+    if (NoteList()->ListIndex() < 0 || !edNote()->Enabled())
+        return;
+    // The editor counts characters from 0, so the caret's own position names
+    // the character after it: its line and the line's start give line and
+    // column counted from 1, also with the caret past the last character.
+    const int caret = edNote()->SelStart();
+    const int line = edNote()->LineNumAtCharPos(caret);
+    QString text = QStringLiteral("Line ") + QString::number(line + 1) + QStringLiteral(" Col ") +
+                   QString::number(caret - edNote()->CharPosAtLineNum(line) + 1);
+    if (Globals::WordCount)
+        text += QStringLiteral(" Words ") + QString::number(GetWordCount());
+    stPos()->setText(text);
+}
+
+int MainWindow::GetWordCount()
+{
+    // Only the space separates words, and each space starts a field of its
+    // own: two spaces between two words make three.
+    int count = 0;
+    const QString text = edNote()->Text();
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        const QStringView trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            count += int(trimmed.count(QLatin1Char(' '))) + 1;
+    }
+    return count;
+}
+
+void MainWindow::ShowWordCount()
+{
+    const int row = NoteList()->ListIndex();
+    if (row < 0)
+        return;
+    Globals::InfoMsg(QStringLiteral("There are ") + Format(GetWordCount(), QStringLiteral(",#")) +
+                     QStringLiteral(" word(s) in the note ") + SupMisc::QStr(NoteList()->Cell(row, 0)));
+}

@@ -1,0 +1,267 @@
+#include "NotesFixture.h"
+
+#include "controls/undoEditFieldClass.h"
+#include "core/App.h"
+#include "core/Globals.h"
+#include "core/Pictures.h"
+#include "core/SupPrefs.h"
+#include "framework/controls/CheckBox.h"
+#include "framework/controls/Label.h"
+#include "framework/controls/Listbox.h"
+#include "framework/controls/TextArea.h"
+#include "framework/controls/TextField.h"
+#include "framework/text/Date.h"
+#include "mainwindow/MainWindow.h"
+#include "support/ReadLock.h"
+
+#include <QTest>
+
+namespace {
+
+const QDateTime kSaveMoment(QDate(2011, 7, 5), QTime(9, 5, 3));
+const QString kSaveStamp = "Tue 5 Jul 2011 @ 9:5:3";
+
+} // namespace
+
+TEST_F(NotesTest, DisplayNoteShowsALockedNoteOnlyWithItsCode)
+{
+    struct Case {
+        const char* name;
+        bool silent;
+        bool dontAsk;
+        QString answer; // null: no prompt expected; "<cancel>": cancelled
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"silent", true, false, QString(), false},
+        {"silent wins over DontAsk", true, true, QString(), false},
+        {"DontAsk", false, true, QString(), true},
+        {"right code", false, false, "s3cret", true},
+        {"cancel", false, false, "<cancel>", false},
+    };
+    const qint64 cat = addCategory("Private");
+    const qint64 locked = addNote(cat, "Bank", "the pin", "s3cret");
+    start();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.answer == "<cancel>")
+            expectSecureCode(QString());
+        else if (!c.answer.isNull())
+            expectSecureCode(c.answer);
+        Globals::DontAsk = c.dontAsk;
+        window->DisplayNote(0, c.silent);
+        Globals::DontAsk = false;
+
+        for (Control* control : std::initializer_list<Control*>{
+                 window->edNote(), window->edDescription(), window->edSecureCode(),
+                 window->cbReveal(), window->stSecure()})
+            EXPECT_EQ(control->Visible(), c.shown) << control->Name().toStdString();
+        for (Control* control : std::initializer_list<Control*>{
+                 window->edNote(), window->edDescription(), window->edSecureCode(), window->cbReveal()})
+            EXPECT_EQ(control->Enabled(), c.shown) << control->Name().toStdString();
+        EXPECT_EQ(window->edNote()->Text(), c.shown ? "the pin" : "");
+        EXPECT_EQ(window->edDescription()->Text(), c.shown ? "Bank" : "");
+        EXPECT_EQ(window->edSecureCode()->Text(), c.shown ? "s3cret" : "");
+        if (c.shown) {
+            EXPECT_TRUE(window->edSecureCode()->Password()) << "shown with its code masked";
+        }
+        EXPECT_FALSE(window->cbReveal()->Value());
+        EXPECT_EQ(window->SaveThisRecord(), c.shown ? locked : -1);
+        EXPECT_FALSE(window->Modified());
+        EXPECT_EQ(window->NoteList()->RowPicture(0), padlock_16());
+    }
+}
+
+TEST_F(NotesTest, SaveNoteWritesEachFieldExactlyOnce)
+{
+    const qint64 cat = addCategory("Work");
+    const qint64 note = addNote(cat, "Plan", "old text");
+    start();
+    ASSERT_EQ(window->SaveThisRecord(), note);
+    const QString created = stored(note, "Created");
+
+    Date::setNowForTesting(kSaveMoment);
+    window->edDescription()->setText("   ");
+    window->edNote()->setText("new text\nsecond line");
+    window->edSecureCode()->setText("  code  ");
+    ASSERT_TRUE(window->Modified());
+    window->SaveNote();
+
+    EXPECT_FALSE(window->Modified());
+    EXPECT_EQ(window->edDescription()->Text(), kSaveStamp) << "a blank description is replaced";
+    EXPECT_EQ(stored(note, "Description"), kSaveStamp);
+    EXPECT_EQ(stored(note, "Note"), "new text\nsecond line");
+    EXPECT_EQ(stored(note, "Modified"), kSaveStamp);
+    EXPECT_EQ(stored(note, "SecureCode"), "code") << "trimmed";
+    EXPECT_EQ(window->edSecureCode()->Text(), "  code  ") << "the field keeps what was typed";
+    EXPECT_EQ(stored(note, "CategoryID"), QString::number(cat));
+    EXPECT_EQ(stored(note, "Created"), created);
+    EXPECT_EQ(window->NoteList()->RowPicture(0), padlock_16());
+    EXPECT_EQ(window->stDate()->Text(), "Created " + created + ", Modified " + kSaveStamp);
+
+    // Nothing edited since: a later save writes nothing.
+    Date::setNowForTesting(kSaveMoment.addSecs(60));
+    window->SaveNote();
+    EXPECT_EQ(stored(note, "Modified"), kSaveStamp);
+
+    // A description with blanks around words is kept as typed.
+    window->edDescription()->setText(" two  words ");
+    window->edSecureCode()->setText("");
+    window->SaveNote();
+    EXPECT_EQ(stored(note, "Description"), " two  words ");
+    EXPECT_EQ(stored(note, "SecureCode"), "");
+    EXPECT_EQ(window->NoteList()->RowPicture(0), document_16());
+}
+
+TEST_F(NotesTest, SaveNoteFailuresKeepTheEditsForTheNextTry)
+{
+    const qint64 cat = addCategory("Work");
+    const qint64 note = addNote(cat, "Plan", "stored");
+    start();
+    ASSERT_EQ(window->SaveThisRecord(), note);
+
+    // A failed UPDATE.
+    ASSERT_TRUE(db()->SQLExecute("CREATE TEMP TRIGGER no_update BEFORE UPDATE ON Notes "
+                                 "BEGIN SELECT RAISE(ABORT, 'updates refused'); END"));
+    window->edNote()->setText("edit one");
+    QString report;
+    expectDatabaseError(&report);
+    window->SaveNote();
+    EXPECT_TRUE(report.startsWith("Database error: ")) << report.toStdString();
+    EXPECT_TRUE(report.contains("updates refused")) << report.toStdString();
+    EXPECT_TRUE(window->Modified());
+    EXPECT_EQ(stored(note, "Note"), "stored");
+    ASSERT_TRUE(db()->SQLExecute("DROP TRIGGER no_update"));
+
+    // A COMMIT refused while another connection reads: reported with code 5
+    // and rolled back, so that no later commit carries it out.
+    {
+        bwtest::ReadLock lock(databaseFile());
+        ASSERT_TRUE(lock.held());
+        expectDatabaseError(&report);
+        window->SaveNote();
+        EXPECT_TRUE(report.startsWith("Database error: 5\n")) << report.toStdString();
+        EXPECT_TRUE(window->Modified());
+    }
+    ASSERT_TRUE(db()->SQLExecute("INSERT INTO Categories (Category) VALUES ('Other')"));
+    ASSERT_TRUE(db()->Commit());
+    EXPECT_EQ(stored(note, "Note"), "stored") << "the failed save was committed later";
+
+    // The record is gone: the fetch fails.
+    ASSERT_TRUE(db()->SQLExecute("DELETE FROM Notes WHERE ID = " + QString::number(note)));
+    ASSERT_TRUE(db()->Commit());
+    expectMessage("Unable to save the note.");
+    window->SaveNote();
+    EXPECT_TRUE(window->Modified());
+}
+
+TEST_F(NotesTest, SaveNoteWritesTheShownNoteWithNoRowSelected)
+{
+    const qint64 cat = addCategory("Work");
+    const qint64 note = addNote(cat, "Plan", "stored");
+    SupPrefs::PutPref("NIdx", "-1");
+    start();
+    ASSERT_EQ(window->NoteList()->ListIndex(), -1);
+    ASSERT_EQ(window->SaveThisRecord(), note) << "row 0 is shown, none selected";
+
+    window->edNote()->setText("typed at start-up");
+    window->SaveNote();
+    EXPECT_EQ(stored(note, "Note"), "typed at start-up");
+    EXPECT_FALSE(window->Modified());
+}
+
+TEST_F(NotesTest, ReloadingTheCategoryListKeepsTheEdits)
+{
+    const qint64 cat = addCategory("Work");
+    const qint64 note = addNote(cat, "Plan", "stored");
+    start();
+    window->edNote()->setText("edited");
+    window->LoadCats(window->CatList()->ListIndex());
+    EXPECT_EQ(stored(note, "Note"), "edited");
+    EXPECT_EQ(window->edNote()->Text(), "edited") << "shown again after the reload";
+}
+
+TEST_F(NotesTest, SaveNoteKeepsTheCategoryTheNoteWasShownIn)
+{
+    const qint64 work = addCategory("Work");
+    const qint64 note = addNote(work, "Plan", "stored");
+    start();
+    ASSERT_EQ(window->SaveToCat(), 0);
+
+    // A category that sorts first moves "Work" to row 1 without a change of
+    // selection, so nothing shows the note again.
+    ASSERT_TRUE(db()->SQLExecute("INSERT INTO Categories (Category) VALUES ('Aardvark')"));
+    ASSERT_TRUE(db()->Commit());
+    window->CatList()->AddRow(QStringList{"Aardvark", QString::number(db()->LastRowID())});
+    window->CatList()->Sort();
+    ASSERT_EQ(window->CatList()->Cell(0, 0), "Aardvark");
+
+    window->edNote()->setText("edited");
+    window->SaveNote();
+    EXPECT_EQ(stored(note, "CategoryID"), QString::number(work));
+    EXPECT_EQ(stored(note, "Note"), "edited");
+}
+
+TEST_F(NotesTest, ANoteNoLongerListedIsNoLongerEditable)
+{
+    const qint64 work = addCategory("Work");
+    const qint64 home = addCategory("Home");
+    const qint64 note = addNote(work, "Plan", "stored");
+    start();
+    window->LoadCats(rowOf(window->CatList(), work));
+    ASSERT_EQ(window->SaveThisRecord(), note);
+
+    // Moved away, as the move dialog does, then the list reloads.
+    ASSERT_TRUE(db()->SQLExecute("UPDATE Notes SET CategoryID = " + QString::number(home)));
+    ASSERT_TRUE(db()->Commit());
+    window->LoadNotes(0, true);
+
+    EXPECT_EQ(window->NoteList()->ListCount(), 0);
+    EXPECT_FALSE(window->edNote()->Enabled());
+    EXPECT_EQ(window->edNote()->Text(), "");
+    EXPECT_EQ(window->SaveThisRecord(), -1);
+    EXPECT_FALSE(window->Modified());
+    window->SaveNote();
+    EXPECT_EQ(stored(note, "CategoryID"), QString::number(home));
+}
+
+TEST_F(NotesTest, ApplyingColoursIsNoEdit)
+{
+    const qint64 work = addCategory("Work");
+    const qint64 note = addNote(work, "Plan", "stored");
+    addCategory("Home");
+    start();
+    window->LoadCats(rowOf(window->CatList(), work));
+    const QString modified = stored(note, "Modified");
+
+    SupPrefs::PutPref("BackColour", "#FFFFE0");
+    SupPrefs::PutPref("FontColour", "#102030");
+    window->SetFontAndColour();
+    EXPECT_FALSE(window->Modified());
+    EXPECT_EQ(window->edNote()->TextColor(), QColor("#102030"));
+
+    // Switching category and back writes nothing.
+    window->CatList()->setListIndex(rowOf(window->CatList(), work) == 0 ? 1 : 0);
+    window->CatList()->setListIndex(rowOf(window->CatList(), work));
+    EXPECT_EQ(stored(note, "Modified"), modified);
+}
+
+TEST_F(NotesTest, CategorySwitchSavesTheEditAndShowsTheFirstNoteOfTheNewCategory)
+{
+    const qint64 work = addCategory("Work");
+    const qint64 home = addCategory("Home");
+    const qint64 plan = addNote(work, "Plan", "stored");
+    addNote(home, "zz last", "z");
+    const qint64 first = addNote(home, "a first", "first text");
+    start();
+    window->LoadCats(rowOf(window->CatList(), work));
+    window->edNote()->setText("edited");
+
+    window->CatList()->setListIndex(rowOf(window->CatList(), home));
+    EXPECT_EQ(stored(plan, "Note"), "edited");
+    EXPECT_EQ(window->NoteList()->ListIndex(), 0);
+    EXPECT_EQ(window->SaveThisRecord(), first);
+    EXPECT_EQ(window->edNote()->Text(), "first text");
+    EXPECT_FALSE(window->Modified());
+}

@@ -1,0 +1,353 @@
+#include "NotesFixture.h"
+
+#include "controls/undoEditFieldClass.h"
+#include "core/App.h"
+#include "core/Globals.h"
+#include "framework/controls/Label.h"
+#include "framework/controls/Listbox.h"
+#include "framework/controls/TextArea.h"
+#include "framework/controls/ToolButton.h"
+#include "framework/database/SQLDatabase.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/menus/MenuBar.h"
+#include "framework/menus/MenuItem.h"
+#include "framework/platform/SystemClipboard.h"
+#include "framework/text/Date.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/Toolbar1.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
+
+TEST_F(NotesTest, ThePositionLineCountsLinesAndColumnsFromOne)
+{
+    const qint64 cat = addCategory("Work");
+    addNote(cat, "Plan");
+    start();
+    Globals::WordCount = false;
+    struct Case {
+        QString text;
+        int caret;
+        QString line;
+    };
+    const std::vector<Case> cases = {
+        {"ab\ncd", 0, "Line 1 Col 1"}, {"ab\ncd", 2, "Line 1 Col 3"}, {"ab\ncd", 3, "Line 2 Col 1"},
+        {"ab\ncd", 5, "Line 2 Col 3"}, {"ab\n", 3, "Line 2 Col 1"},   {"", 0, "Line 1 Col 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " @ " + std::to_string(c.caret));
+        window->edNote()->setText(c.text);
+        window->edNote()->setSelStart(c.caret);
+        window->UpdatePos();
+        EXPECT_EQ(window->stPos()->Text(), c.line);
+    }
+    Globals::WordCount = true;
+    window->edNote()->setText("one two\nthree");
+    window->edNote()->setSelStart(13);
+    window->UpdatePos();
+    EXPECT_EQ(window->stPos()->Text(), "Line 2 Col 6 Words 3");
+
+    // No note selected, or none shown: empty whatever the switch says.
+    window->NoteList()->setListIndex(-1);
+    window->UpdatePos();
+    EXPECT_EQ(window->stPos()->Text(), "");
+    window->NoteList()->setListIndex(0);
+    window->DisableNoteArea();
+    window->UpdatePos();
+    EXPECT_EQ(window->stPos()->Text(), "");
+}
+
+TEST_F(NotesTest, OnlyTheSpaceSeparatesWords)
+{
+    const qint64 cat = addCategory("Work");
+    addNote(cat, "Plan");
+    start();
+    const std::vector<std::pair<QString, int>> cases = {
+        {"", 0},           {"a b", 2},         {"a  b", 3},       {" a b ", 2},
+        {"   ", 0},        {"a\tb", 1},        {"a b\n\nc", 3},   {"a\n \t\nb", 2},
+        {"one", 1},        {"x y z w", 4},
+    };
+    for (const auto& [text, words] : cases) {
+        window->edNote()->setText(text);
+        EXPECT_EQ(window->GetWordCount(), words) << text.toStdString();
+    }
+}
+
+TEST_F(NotesTest, WordCountMessageNamesTheListedDescription)
+{
+    const qint64 cat = addCategory("Work");
+    addNote(cat, "Listed");
+    start();
+    window->edDescription()->setText("typed but not saved");
+    window->edNote()->setText(QString("w ").repeated(1234).trimmed());
+    expectMessage(QString("There are ") + QLocale().toString(1234) + " word(s) in the note \"Listed\"");
+    window->ShowWordCount();
+    window->NoteList()->setListIndex(-1);
+    window->ShowWordCount(); // nothing selected: no message
+}
+
+TEST_F(NotesTest, CommandsAreEnabledToMatchTheSelection)
+{
+    struct Expect {
+        const char* name;
+        std::function<void(MainWindow*)> arrange;
+        QStringList enabledMenu;
+        QStringList enabledButtons;
+    };
+    const QStringList allMenu = {"miRemoveMaster", "miCreateCat", "miRenameCat", "miDeleteCat",
+                                 "miCreateNote", "miSaveNote", "miDuplicateNote", "miDeleteNote",
+                                 "miPrint", "miFindNote", "miExportNote", "miMoveNote",
+                                 "NotesWordcount"};
+    const QStringList allButtons = {"btnNote", "btnSave", "btnDelete", "btnFind", "btnPrint",
+                                    "btnMove", "btnDelCat", "btnCut", "btnCopy", "btnPaste"};
+    const std::vector<Expect> cases = {
+        {"no category selected", [](MainWindow* w) { w->CatList()->setListIndex(-1); },
+         {"miCreateCat", "miFindNote"}, {"btnFind"}},
+        {"category with no notes", [](MainWindow* w) { w->CatList()->setListIndex(0); },
+         {"miCreateCat", "miRenameCat", "miDeleteCat", "miCreateNote", "miFindNote"},
+         {"btnNote", "btnFind", "btnDelCat"}},
+        {"notes listed, none selected",
+         [](MainWindow* w) {
+             w->CatList()->setListIndex(1);
+             w->NoteList()->setListIndex(-1);
+         },
+         {"miCreateCat", "miRenameCat", "miDeleteCat", "miCreateNote", "miFindNote"},
+         // The first note is still shown in the editor.
+         {"btnNote", "btnFind", "btnPrint", "btnDelCat", "btnPaste"}},
+        {"several notes selected, text selected in the editor",
+         [](MainWindow* w) {
+             w->DisplayNote(0, false);
+             w->NoteList()->setSelected(0, true);
+             w->NoteList()->setSelected(1, true);
+             w->edNote()->SelectAll();
+         },
+         {"miCreateCat", "miRenameCat", "miDeleteCat", "miCreateNote", "miSaveNote",
+          "miDuplicateNote", "miDeleteNote", "miPrint", "miFindNote", "miExportNote", "miMoveNote",
+          "NotesWordcount"},
+         {"btnNote", "btnSave", "btnDelete", "btnFind", "btnPrint", "btnMove", "btnDelCat",
+          "btnCut", "btnCopy", "btnPaste"}},
+        {"hidden locked note: no editing with text on the clipboard",
+         [](MainWindow* w) {
+             w->NoteList()->setListIndex(2);
+             w->DisplayNote(2, true);
+         },
+         {"miCreateCat", "miRenameCat", "miDeleteCat", "miCreateNote", "miSaveNote",
+          "miDuplicateNote", "miDeleteNote", "miPrint", "miFindNote", "miExportNote", "miMoveNote",
+          "NotesWordcount"},
+         {"btnNote", "btnSave", "btnDelete", "btnFind", "btnPrint", "btnMove", "btnDelCat"}},
+    };
+    addCategory("A empty");
+    const qint64 cat = addCategory("B full");
+    addNote(cat, "one", "some text");
+    addNote(cat, "two", "more text");
+    addNote(cat, "zz locked", "secret", "code");
+    start();
+    SystemClipboard().setText("on the clipboard");
+    Toolbar1* bar = window->Toolbar11();
+    auto button = [bar](const QString& name) -> ToolButton* {
+        for (ToolButton* b : {bar->btnNote(), bar->btnSave(), bar->btnDelete(), bar->btnFind(),
+                              bar->btnPrint(), bar->btnMove(), bar->btnDelCat(), bar->btnCut(),
+                              bar->btnCopy(), bar->btnPaste()})
+            if (b->Name() == name)
+                return b;
+        return nullptr;
+    };
+    for (const Expect& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange(window);
+        window->HandleMenuStatus();
+        window->ToolbarStatus();
+        for (const QString& name : allMenu) {
+            MenuItem* item = window->FileMenu()->bar()->find(name);
+            ASSERT_NE(item, nullptr) << name.toStdString();
+            EXPECT_EQ(item->Enabled(), c.enabledMenu.contains(name)) << name.toStdString();
+        }
+        for (const QString& name : allButtons) {
+            ToolButton* b = button(name);
+            ASSERT_NE(b, nullptr) << name.toStdString();
+            EXPECT_EQ(b->Enabled(), c.enabledButtons.contains(name)) << name.toStdString();
+        }
+    }
+    // A master password enables its removal.
+    ASSERT_TRUE(db()->ChangeKey("pw"));
+    window->HandleMenuStatus();
+    EXPECT_TRUE(window->miRemoveMaster()->Enabled());
+}
+
+TEST_F(NotesTest, TypeAheadSelectsByFirstLetterOrDigit)
+{
+    const qint64 cat = addCategory("Work");
+    for (const char* description : {"apple", "Banana", "bread", "3 kings", "Yak", "zebra"})
+        addNote(cat, description);
+    start();
+    Listbox* notes = window->NoteList();
+    // Sorted: 3 kings, apple, Banana, bread, Yak, zebra.
+    struct Case {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int startRow;
+        int expectedRow;
+    };
+    const std::vector<Case> cases = {
+        {"lower-case letter", Qt::Key_B, Qt::NoModifier, 0, 2},
+        {"with Shift", Qt::Key_B, Qt::ShiftModifier, 0, 2},
+        {"first of several", Qt::Key_A, Qt::NoModifier, 3, 1},
+        {"digit", Qt::Key_3, Qt::NoModifier, 2, 0},
+        {"no match keeps the selection", Qt::Key_Q, Qt::NoModifier, 2, 2},
+        {"Y is not a type-ahead key", Qt::Key_Y, Qt::NoModifier, 0, 0},
+        {"Z is not a type-ahead key", Qt::Key_Z, Qt::NoModifier, 0, 0},
+        {"arrows are taken", Qt::Key_Down, Qt::NoModifier, 1, 1},
+        {"Ctrl goes to the menus", Qt::Key_B, Qt::ControlModifier, 0, 0},
+    };
+    window->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget()));
+    notes->SetFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notes->setListIndex(c.startRow);
+        QTest::keyClick(notes->widget(), Qt::Key(c.key), c.modifiers);
+        EXPECT_EQ(notes->ListIndex(), c.expectedRow);
+    }
+
+    // An empty list lets every key pass.
+    window->CatList()->setListIndex(-1);
+    EXPECT_FALSE(window->NoteList_KeyDown(notes, "b"));
+}
+
+TEST_F(NotesTest, ClickingALockedNoteAsksForItsCodeFirst)
+{
+    const qint64 cat = addCategory("Work");
+    addNote(cat, "a open", "open text");
+    const qint64 locked = addNote(cat, "b locked", "secret text", "pin");
+    start();
+    Listbox* notes = window->NoteList();
+    ASSERT_FALSE(window->edNote()->Text() == "secret text");
+
+    expectSecureCode(QString()); // cancelled
+    notes->CellClick(rowOf(notes, locked), 0, 1, 1);
+    EXPECT_FALSE(window->edNote()->Visible());
+    EXPECT_EQ(window->edNote()->Text(), "");
+
+    expectSecureCode("pin");
+    notes->CellClick(rowOf(notes, locked), 0, 1, 1);
+    EXPECT_TRUE(window->edNote()->Visible());
+    EXPECT_EQ(window->edNote()->Text(), "secret text");
+    EXPECT_EQ(window->SaveThisRecord(), locked);
+}
+
+TEST_F(NotesTest, LeavingABlankDescriptionFillsInTheTimestamp)
+{
+    const qint64 cat = addCategory("Work");
+    const qint64 shown = addNote(cat, "m shown", "text");
+    const qint64 other = addNote(cat, "z other", "text");
+    start();
+    window->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget()));
+    Date::setNowForTesting(QDateTime(QDate(2011, 7, 5), QTime(9, 5, 3)));
+    Listbox* notes = window->NoteList();
+    ASSERT_EQ(window->SaveThisRecord(), shown);
+    notes->setListIndex(rowOf(notes, other)); // type-ahead: selected, not shown
+
+    window->edDescription()->SetFocus();
+    window->edDescription()->setText("   ");
+    window->edNote()->SetFocus();
+
+    EXPECT_EQ(window->edDescription()->Text(), "Tue 5 Jul 2011 @ 9:5:3");
+    EXPECT_EQ(stored(shown, "Description"), "Tue 5 Jul 2011 @ 9:5:3");
+    EXPECT_EQ(notes->Cell(rowOf(notes, shown), 0), "Tue 5 Jul 2011 @ 9:5:3");
+    EXPECT_EQ(notes->Cell(rowOf(notes, other), 0), "z other") << "the selected row is another note";
+    EXPECT_EQ(rowOf(notes, shown), 0) << "re-sorted";
+    EXPECT_FALSE(window->Modified()) << "saved, and not marked again";
+    EXPECT_FALSE(Globals::DontAsk);
+}
+
+TEST_F(NotesTest, TabAndReturnInTheDescriptionGoToTheEditor)
+{
+    const qint64 cat = addCategory("Work");
+    addNote(cat, "Plan", "text");
+    start();
+    window->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget()));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+        window->edDescription()->SetFocus();
+        QTest::keyClick(window->edDescription()->widget(), key);
+        EXPECT_TRUE(window->edNote()->HasFocus()) << key;
+    }
+}
+
+TEST_F(NotesTest, NoteRowsAlternateThePalettesTwoBaseColours)
+{
+    const qint64 cat = addCategory("Work");
+    for (const char* description : {"a", "b", "c"})
+        addNote(cat, description);
+    start();
+    window->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
+    window->NoteList()->setListIndex(-1); // no highlight over the rows
+    const QPalette palette = QApplication::palette("QAbstractItemView");
+    const QColor even = palette.color(QPalette::Base);
+    const QColor odd = palette.color(QPalette::AlternateBase);
+    ASSERT_NE(even.rgb(), odd.rgb()) << "the probe needs two different colours";
+
+    auto* view = qobject_cast<QTreeWidget*>(window->NoteList()->widget());
+    ASSERT_NE(view, nullptr);
+    const QImage shot = view->viewport()->grab().toImage();
+    const qreal scale = shot.devicePixelRatio();
+    for (int row = 0; row < 3; ++row) {
+        const QRect rect = view->visualItemRect(view->topLevelItem(row));
+        const QPoint probe(int((rect.right() - 4) * scale), int(rect.center().y() * scale));
+        EXPECT_EQ(QColor(shot.pixel(probe)).rgb(), (row % 2 == 0 ? even : odd).rgb()) << row;
+    }
+}
+
+TEST_F(NotesTest, FilesDroppedOnTheEditorBecomeItsText)
+{
+    const qint64 cat = addCategory("Work");
+    const qint64 note = addNote(cat, "Plan", "old");
+    start();
+    window->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
+
+    struct Case {
+        const char* name;
+        QString file;
+        QByteArray bytes;
+        QString expectedText;
+    };
+    const std::vector<Case> cases = {
+        {"text with CRLF", "a.txt", "zeile eins\r\nGr\xc3\xbc\xc3\x9f" "e\r\n", "zeile eins\nGrüße\n"},
+        {"rtf markup kept", "b.RTF", "{\\rtf1 hi}\r", "{\\rtf1 hi}\n"},
+        {"another plain-text extension", "c.cpp", "int x;", "int x;"},
+        {"not a type the editor takes", "d.png", "PNG", "int x;"},
+    };
+    QWidget* target = window->edNote()->inputWidgets().last();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = home->path() + "/" + c.file;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        data.setText(QUrl::fromLocalFile(path).toString());
+        const QPoint at(10, 10);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        EXPECT_EQ(window->edNote()->Text(), c.expectedText);
+        EXPECT_FALSE(window->edNote()->Text().contains("file:"));
+    }
+    window->SaveNote();
+    EXPECT_EQ(stored(note, "Note"), "int x;");
+}
