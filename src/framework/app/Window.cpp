@@ -666,22 +666,15 @@ bool Window::dispatchKey(Control* control, const QString& key, Qt::KeyboardModif
             return true;
         }
     }
-    // A handler that moved the focus has dealt with the key: Qt's own
-    // handling would act on the control that has the focus now (Tab would
-    // move it on once more).
     const QPointer<QWidget> focusBefore = QApplication::focusWidget();
     if (control && control->raiseKeyDown(key))
         return true;
     if (!guard || m_closed)
         return false;
-    if (QApplication::focusWidget() != focusBefore)
-        return true;
     if (Event_KeyDown(key))
         return true;
     if (!guard || m_closed)
         return false;
-    if (QApplication::focusWidget() != focusBefore)
-        return true;
     // Return and Enter press the window's default button, when it has one:
     // only the buttons a design names as default, never Qt's auto-default.
     if (key == QChar(13) || key == QChar(3)) {
@@ -689,7 +682,10 @@ bool Window::dispatchKey(Control* control, const QString& key, Qt::KeyboardModif
             if (c->pressAsDefault())
                 return true;
     }
-    return false;
+    // A handler that moved the focus has dealt with the key: Qt's own
+    // handling would act on the control that has the focus now (Tab would
+    // move it on once more).
+    return QApplication::focusWidget() != focusBefore;
 }
 
 void Window::handleCloseRequest(bool* accept)

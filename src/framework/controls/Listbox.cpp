@@ -521,7 +521,8 @@ void Listbox::handlePress(QMouseEvent* event)
             return;
     }
     m_pressWithheld = false;
-    m_pressedRowId = item && event->button() == Qt::LeftButton ? static_cast<ListboxRow*>(item)->id : 0;
+    m_pressedRowId =
+        item && event->button() == Qt::LeftButton ? static_cast<ListboxRow*>(item)->id : 0;
     beginBatch();
     v->basePress(event);
     if (guard)

@@ -247,8 +247,13 @@ TEST_F(ListboxTest, OnlyTheRightButtonIsContextualAndItRaisesMouseDownAlone)
 {
     const std::vector<PressCase> cases = {
         {"left", Qt::LeftButton, {}, false, true, {2}, 1},
-        {"Ctrl and left extends the selection", Qt::LeftButton, Qt::ControlModifier, false, true,
-         {0, 2}, 1},
+        {"Ctrl and left extends the selection",
+         Qt::LeftButton,
+         Qt::ControlModifier,
+         false,
+         true,
+         {0, 2},
+         1},
         {"right", Qt::RightButton, {}, true, false, {0}, 0},
         {"Ctrl and right", Qt::RightButton, Qt::ControlModifier, true, false, {0}, 0},
     };
@@ -298,7 +303,8 @@ TEST_F(ListboxTest, PressWhoseHandlerChangedTheListIsNotAppliedAfterwards)
              for (const char* name : {"p", "q", "r", "s"})
                  l->AddRow(name);
          },
-         {}, 1},
+         {},
+         1},
         {"selection set", [](Listbox* l) { l->setListIndex(3); }, {3}, 1},
         {"the same row selected again", [](Listbox* l) { l->setListIndex(1); }, {1}, 0},
         {"a modal window run",
@@ -306,7 +312,8 @@ TEST_F(ListboxTest, PressWhoseHandlerChangedTheListIsNotAppliedAfterwards)
              ModalTestHook::expect([](Window* prompt) { prompt->Hide(); });
              Window::Create<PromptWindow>()->ShowModal();
          },
-         {1}, 0},
+         {1},
+         0},
     };
     for (const bool inMouseDown : {true, false}) {
         for (const StalePressCase& c : cases) {
