@@ -792,21 +792,6 @@ bool MainWindow::Splitview1_MinSizeOfSubview(Splitview* control, Control* subvie
 }
 
 // Handlers built with the note and category operations.
-bool MainWindow::edNote_MouseDown(undoEditFieldClass*, int, int)
-{
-    return false;
-}
-
-bool MainWindow::CatList_MouseDown(Listbox*, int, int)
-{
-    return false;
-}
-
-bool MainWindow::NoteList_MouseDown(Listbox*, int, int)
-{
-    return false;
-}
-
 void MainWindow::Toolbar11_Action(Toolbar1*, ToolItem*) {}
 
 // --- note and category operations (built with those parts) ---------------------------------------

@@ -15,6 +15,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/input/DragItem.h"
 #include "framework/input/Keyboard.h"
+#include "framework/menus/MenuItem.h"
 #include "framework/text/Date.h"
 #include "framework/text/TextFunctions.h"
 #include "notes/History.h"
@@ -83,6 +84,15 @@ void MainWindow::edNote_GotFocus(undoEditFieldClass*)
     UpdatePos();
 }
 
+bool MainWindow::edNote_MouseDown(undoEditFieldClass*, int, int)
+{
+    UpdatePos();
+    if (Keyboard::IsContextualClick())
+        if (MenuItem* menu = EditMenu())
+            menu->PopUp();
+    return false;
+}
+
 void MainWindow::edNote_DropObject(undoEditFieldClass* control, DragItem& obj, int action)
 {
     Q_UNUSED(action);
@@ -120,6 +130,14 @@ void MainWindow::CatList_Change(Listbox* control)
     ShowInfo(NoteList()->ListIndex());
 }
 
+bool MainWindow::CatList_MouseDown(Listbox*, int, int)
+{
+    if (Keyboard::IsContextualClick())
+        if (MenuItem* menu = CategoryMenu())
+            menu->PopUp();
+    return false;
+}
+
 void MainWindow::CatList_EnableMenuItems(Listbox*)
 {
     HandleMenuStatus();
@@ -141,6 +159,14 @@ bool MainWindow::CatList_KeyDown(Listbox* control, const QString& key)
 void MainWindow::NoteList_EnableMenuItems(Listbox*)
 {
     HandleMenuStatus();
+}
+
+bool MainWindow::NoteList_MouseDown(Listbox*, int, int)
+{
+    if (Keyboard::IsContextualClick())
+        if (MenuItem* menu = miNotes())
+            menu->PopUp();
+    return false;
 }
 
 bool MainWindow::NoteList_KeyDown(Listbox* control, const QString& key)
@@ -170,7 +196,15 @@ bool MainWindow::NoteList_CellClick(Listbox* control, int row, int, int, int)
     if (!BackForward() && CatList()->ListIndex() >= 0)
         History::AddHist(CatList()->Cell(CatList()->ListIndex(), 1) + QLatin1Char('*') +
                          control->Cell(row, 1));
+    const QString clickedId = control->Cell(row, 1);
+    const int modalsBefore = Window::modalShowingsStarted();
     DisplayNote(row, false);
+    // The list drops a press whose handler ran a modal window (the secure-code
+    // prompt, a failed save's message): the row the user clicked is selected
+    // here instead, as long as it still holds the clicked note.
+    if (Window::modalShowingsStarted() != modalsBefore && row < control->ListCount() &&
+        control->Cell(row, 1) == clickedId)
+        control->setListIndex(row);
     return false;
 }
 

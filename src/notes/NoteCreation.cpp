@@ -15,7 +15,8 @@
 void MainWindow::NewNote()
 {
     if (CatList()->ListIndex() < 0) {
-        Globals::ErrorMsg(QStringLiteral("You need to select a category in which to create a new note."));
+        Globals::ErrorMsg(
+            QStringLiteral("You need to select a category in which to create a new note."));
         return;
     }
     SaveNote();
@@ -81,9 +82,9 @@ void MainWindow::DuplicateNote()
     SQLDatabase* db = app->DB();
     if (!db)
         return;
-    std::unique_ptr<RecordSet> rs = db->SQLSelect(QStringLiteral("SELECT * FROM Notes WHERE ID = '") +
-                                                  EscapeSQLData(QString::number(id)) +
-                                                  QStringLiteral("'"));
+    std::unique_ptr<RecordSet> rs =
+        db->SQLSelect(QStringLiteral("SELECT * FROM Notes WHERE ID = '") +
+                      EscapeSQLData(QString::number(id)) + QStringLiteral("'"));
     if (!rs || db->Error()) {
         app->DisplayDatabaseError(true);
         return;
@@ -94,12 +95,14 @@ void MainWindow::DuplicateNote()
     const Date now = Date::Now();
     const QString stamp = MakeTimeStamp(&now);
     DatabaseRecord record;
-    record.Column(QStringLiteral("Description"), rs->Field(QStringLiteral("Description")).StringValue());
+    record.Column(QStringLiteral("Description"),
+                  rs->Field(QStringLiteral("Description")).StringValue());
     record.Column(QStringLiteral("Note"), rs->Field(QStringLiteral("Note")).StringValue());
     record.Column(QStringLiteral("Created"), stamp);
     record.Column(QStringLiteral("Modified"), stamp);
     record.Column(QStringLiteral("CategoryID"), CatList()->Cell(CatList()->ListIndex(), 1));
-    record.Column(QStringLiteral("SecureCode"), rs->Field(QStringLiteral("SecureCode")).StringValue());
+    record.Column(QStringLiteral("SecureCode"),
+                  rs->Field(QStringLiteral("SecureCode")).StringValue());
     rs->Close();
 
     if (!db->InsertRecord(QStringLiteral("Notes"), record) || db->Error() || !db->Commit()) {

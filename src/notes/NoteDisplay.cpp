@@ -26,9 +26,9 @@ void MainWindow::DisplayNote(int row, bool silent)
     if (!db)
         return;
     const int id = ToInteger(Val(NoteList()->Cell(row, 1)));
-    std::unique_ptr<RecordSet> rs = db->SQLSelect(QStringLiteral("SELECT * FROM Notes WHERE ID = '") +
-                                                  EscapeSQLData(QString::number(id)) +
-                                                  QStringLiteral("'"));
+    std::unique_ptr<RecordSet> rs =
+        db->SQLSelect(QStringLiteral("SELECT * FROM Notes WHERE ID = '") +
+                      EscapeSQLData(QString::number(id)) + QStringLiteral("'"));
     if (!rs || db->Error()) {
         App::instance()->DisplayDatabaseError(true);
         return;
@@ -50,8 +50,8 @@ void MainWindow::DisplayNote(int row, bool silent)
             show = Globals::GetSecureCode(description, code);
     }
 
-    for (Control* control : std::initializer_list<Control*>{edNote(), edDescription(), edSecureCode(),
-                                                            cbReveal(), stSecure()})
+    for (Control* control : std::initializer_list<Control*>{edNote(), edDescription(),
+                                                            edSecureCode(), cbReveal(), stSecure()})
         control->setVisible(show);
     for (Control* control :
          std::initializer_list<Control*>{edNote(), edDescription(), edSecureCode(), cbReveal()})
@@ -108,10 +108,10 @@ void MainWindow::ShowInfo(int row)
     stDate()->setText(QString());
     SQLDatabase* db = App::instance() ? App::instance()->DB() : nullptr;
     if (db && row >= 0 && row < NoteList()->ListCount() && edNote()->Enabled()) {
-        std::unique_ptr<RecordSet> rs = db->SQLSelect(
-            QStringLiteral("SELECT * FROM Notes WHERE ID = '") +
-            EscapeSQLData(QString::number(ToInteger(Val(NoteList()->Cell(row, 1))))) +
-            QStringLiteral("'"));
+        std::unique_ptr<RecordSet> rs =
+            db->SQLSelect(QStringLiteral("SELECT * FROM Notes WHERE ID = '") +
+                          EscapeSQLData(QString::number(ToInteger(Val(NoteList()->Cell(row, 1))))) +
+                          QStringLiteral("'"));
         if (rs && !db->Error() && !rs->EOF()) {
             stDate()->setText(QStringLiteral("Created ") +
                               rs->Field(QStringLiteral("Created")).StringValue() +

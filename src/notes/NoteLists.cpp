@@ -41,7 +41,8 @@ void MainWindow::LoadCats(int rowToSelect)
 
     SQLDatabase* db = App::instance() ? App::instance()->DB() : nullptr;
     if (db) {
-        std::unique_ptr<RecordSet> rs = db->SQLSelect(QStringLiteral("SELECT ID, Category FROM Categories"));
+        std::unique_ptr<RecordSet> rs =
+            db->SQLSelect(QStringLiteral("SELECT ID, Category FROM Categories"));
         if (rs) {
             const PicturePtr folder = folder_16();
             for (; !rs->EOF(); rs->MoveNext()) {
@@ -103,8 +104,8 @@ void MainWindow::LoadNotes(int rowToSelect, bool showNote)
         setModified(false);
     }
 
-    if (NoteList()->ListCount() > 0 && CatList()->ListCount() > 0 &&
-        NoteList()->ListIndex() >= 0 && CatList()->ListIndex() >= 0 && !BackForward()) {
+    if (NoteList()->ListCount() > 0 && CatList()->ListCount() > 0 && NoteList()->ListIndex() >= 0 &&
+        CatList()->ListIndex() >= 0 && !BackForward()) {
         History::AddHist(CatList()->Cell(CatList()->ListIndex(), 1) + QLatin1Char('*') +
                          NoteList()->Cell(NoteList()->ListIndex(), 1));
     }

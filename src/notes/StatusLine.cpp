@@ -65,5 +65,6 @@ void MainWindow::ShowWordCount()
     if (row < 0)
         return;
     Globals::InfoMsg(QStringLiteral("There are ") + Format(GetWordCount(), QStringLiteral(",#")) +
-                     QStringLiteral(" word(s) in the note ") + SupMisc::QStr(NoteList()->Cell(row, 0)));
+                     QStringLiteral(" word(s) in the note ") +
+                     SupMisc::QStr(NoteList()->Cell(row, 0)));
 }

@@ -25,7 +25,8 @@ TEST_F(NotesTest, HistoryStepsBackAndForwardThroughClickedNotes)
     const qint64 c = addNote(cat, "C", "text C");
     const qint64 d = addNote(cat, "D", "text D");
     start();
-    ASSERT_FALSE(App::instance()->FirstTime()) << "the start-up's own visit was offered and dropped";
+    ASSERT_FALSE(App::instance()->FirstTime())
+        << "the start-up's own visit was offered and dropped";
     EXPECT_EQ(History::HistList, QStringList{entry(cat, a)}) << "the first note, shown again";
     Listbox* notes = window->NoteList();
     auto click = [&](qint64 id) { notes->CellClick(rowOf(notes, id), 0, 1, 1); };
@@ -104,11 +105,13 @@ TEST_F(NotesTest, BackAndForwardAreEnabledWhereTheyLead)
         {"two entries at the newest", [&] { click(b); }, true, false},
         {"one step back", [&] { window->GoBack(); }, false, true},
         {"back at the oldest does nothing", [&] { window->GoBack(); }, false, true},
-        {"three entries, one back", [&] {
+        {"three entries, one back",
+         [&] {
              window->GoForward();
              click(c);
              window->GoBack();
-         }, true, true},
+         },
+         true, true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

@@ -157,6 +157,14 @@ TEST_F(NotesTest, DuplicateNoteWithTheFocusInTheDescriptionShowsTheSelectedNote)
     EXPECT_EQ(window->edNote()->Text(), stored(window->SaveThisRecord(), "Note"));
     EXPECT_EQ(window->edDescription()->Text(), stored(window->SaveThisRecord(), "Description"));
     EXPECT_FALSE(Globals::DontAsk);
+
+    // Had a leaving of the field come from disabling it, it would change
+    // nothing: only the user's leaving of an enabled field counts.
+    window->DisableNoteArea();
+    const QString rowText = window->NoteList()->Cell(row, 0);
+    window->edDescription_LostFocus(window->edDescription());
+    EXPECT_EQ(window->NoteList()->Cell(row, 0), rowText);
+    EXPECT_EQ(window->edDescription()->Text(), "");
 }
 
 TEST_F(NotesTest, ExportNoteWritesTheEditorsTextThroughTheSaveDialog)

@@ -13,12 +13,8 @@ struct SelectionCase {
 };
 
 const std::vector<SelectionCase> kSelectionCases = {
-    {"-1 selects none", -1, -1},
-    {"in range", 1, 1},
-    {"last row", 2, 2},
-    {"past the end", 7, 0},
-    {"at the count", 3, 0},
-    {"negative below -1", -5, 0},
+    {"-1 selects none", -1, -1}, {"in range", 1, 1},     {"last row", 2, 2},
+    {"past the end", 7, 0},      {"at the count", 3, 0}, {"negative below -1", -5, 0},
 };
 
 } // namespace

@@ -72,8 +72,8 @@ SQLDatabase* NotesTest::db() const
 
 QString NotesTest::stored(qint64 noteId, const QString& column) const
 {
-    auto rows = db()->SQLSelect("SELECT " + column + " FROM Notes WHERE ID = " +
-                                QString::number(noteId));
+    auto rows =
+        db()->SQLSelect("SELECT " + column + " FROM Notes WHERE ID = " + QString::number(noteId));
     if (!rows || rows->EOF())
         return "<no such note>";
     return rows->IdxField(1).StringValue();
@@ -81,7 +81,8 @@ QString NotesTest::stored(qint64 noteId, const QString& column) const
 
 qint64 NotesTest::storedCount(const QString& where) const
 {
-    auto rows = db()->SQLSelect("SELECT COUNT(*) FROM Notes" + (where.isEmpty() ? "" : " WHERE " + where));
+    auto rows =
+        db()->SQLSelect("SELECT COUNT(*) FROM Notes" + (where.isEmpty() ? "" : " WHERE " + where));
     return rows && !rows->EOF() ? rows->IdxField(1).IntegerValue() : -1;
 }
 

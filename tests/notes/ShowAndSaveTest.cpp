@@ -5,13 +5,16 @@
 #include "core/Globals.h"
 #include "core/Pictures.h"
 #include "core/SupPrefs.h"
+#include "framework/app/ModalTestHook.h"
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/Label.h"
 #include "framework/controls/Listbox.h"
+#include "framework/controls/PushButton.h"
 #include "framework/controls/TextArea.h"
 #include "framework/controls/TextField.h"
 #include "framework/text/Date.h"
 #include "mainwindow/MainWindow.h"
+#include "security/SecureCodeWindow.h"
 #include "support/ReadLock.h"
 
 #include <QTest>
@@ -38,6 +41,7 @@ TEST_F(NotesTest, DisplayNoteShowsALockedNoteOnlyWithItsCode)
         {"DontAsk", false, true, QString(), true},
         {"right code", false, false, "s3cret", true},
         {"cancel", false, false, "<cancel>", false},
+        {"wrong code, then cancel", false, false, "<wrong>", false},
     };
     const qint64 cat = addCategory("Private");
     const qint64 locked = addNote(cat, "Bank", "the pin", "s3cret");
@@ -45,7 +49,13 @@ TEST_F(NotesTest, DisplayNoteShowsALockedNoteOnlyWithItsCode)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.answer == "<cancel>")
+        if (c.answer == "<wrong>") {
+            expectSecureCode("guess");
+            expectMessage("That is NOT the correct secure code.");
+            ModalTestHook::expect([](Window* prompt) {
+                qobject_cast<SecureCodeWindow*>(prompt)->btnCancel()->Push();
+            });
+        } else if (c.answer == "<cancel>")
             expectSecureCode(QString());
         else if (!c.answer.isNull())
             expectSecureCode(c.answer);
@@ -57,8 +67,9 @@ TEST_F(NotesTest, DisplayNoteShowsALockedNoteOnlyWithItsCode)
                  window->edNote(), window->edDescription(), window->edSecureCode(),
                  window->cbReveal(), window->stSecure()})
             EXPECT_EQ(control->Visible(), c.shown) << control->Name().toStdString();
-        for (Control* control : std::initializer_list<Control*>{
-                 window->edNote(), window->edDescription(), window->edSecureCode(), window->cbReveal()})
+        for (Control* control :
+             std::initializer_list<Control*>{window->edNote(), window->edDescription(),
+                                             window->edSecureCode(), window->cbReveal()})
             EXPECT_EQ(control->Enabled(), c.shown) << control->Name().toStdString();
         EXPECT_EQ(window->edNote()->Text(), c.shown ? "the pin" : "");
         EXPECT_EQ(window->edDescription()->Text(), c.shown ? "Bank" : "");

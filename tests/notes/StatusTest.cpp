@@ -15,6 +15,7 @@
 #include "framework/text/Date.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/Toolbar1.h"
+#include "support/Mouse.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -70,9 +71,8 @@ TEST_F(NotesTest, OnlyTheSpaceSeparatesWords)
     addNote(cat, "Plan");
     start();
     const std::vector<std::pair<QString, int>> cases = {
-        {"", 0},           {"a b", 2},         {"a  b", 3},       {" a b ", 2},
-        {"   ", 0},        {"a\tb", 1},        {"a b\n\nc", 3},   {"a\n \t\nb", 2},
-        {"one", 1},        {"x y z w", 4},
+        {"", 0},     {"a b", 2},      {"a  b", 3},      {" a b ", 2}, {"   ", 0},
+        {"a\tb", 1}, {"a b\n\nc", 3}, {"a\n \t\nb", 2}, {"one", 1},   {"x y z w", 4},
     };
     for (const auto& [text, words] : cases) {
         window->edNote()->setText(text);
@@ -87,7 +87,8 @@ TEST_F(NotesTest, WordCountMessageNamesTheListedDescription)
     start();
     window->edDescription()->setText("typed but not saved");
     window->edNote()->setText(QString("w ").repeated(1234).trimmed());
-    expectMessage(QString("There are ") + QLocale().toString(1234) + " word(s) in the note \"Listed\"");
+    expectMessage(QString("There are ") + QLocale().toString(1234) +
+                  " word(s) in the note \"Listed\"");
     window->ShowWordCount();
     window->NoteList()->setListIndex(-1);
     window->ShowWordCount(); // nothing selected: no message
@@ -101,16 +102,19 @@ TEST_F(NotesTest, CommandsAreEnabledToMatchTheSelection)
         QStringList enabledMenu;
         QStringList enabledButtons;
     };
-    const QStringList allMenu = {"miRemoveMaster", "miCreateCat", "miRenameCat", "miDeleteCat",
-                                 "miCreateNote", "miSaveNote", "miDuplicateNote", "miDeleteNote",
-                                 "miPrint", "miFindNote", "miExportNote", "miMoveNote",
+    const QStringList allMenu = {"miRemoveMaster", "miCreateCat", "miRenameCat",     "miDeleteCat",
+                                 "miCreateNote",   "miSaveNote",  "miDuplicateNote", "miDeleteNote",
+                                 "miPrint",        "miFindNote",  "miExportNote",    "miMoveNote",
                                  "NotesWordcount"};
-    const QStringList allButtons = {"btnNote", "btnSave", "btnDelete", "btnFind", "btnPrint",
-                                    "btnMove", "btnDelCat", "btnCut", "btnCopy", "btnPaste"};
+    const QStringList allButtons = {"btnNote", "btnSave",   "btnDelete", "btnFind", "btnPrint",
+                                    "btnMove", "btnDelCat", "btnCut",    "btnCopy", "btnPaste"};
     const std::vector<Expect> cases = {
-        {"no category selected", [](MainWindow* w) { w->CatList()->setListIndex(-1); },
-         {"miCreateCat", "miFindNote"}, {"btnFind"}},
-        {"category with no notes", [](MainWindow* w) { w->CatList()->setListIndex(0); },
+        {"no category selected",
+         [](MainWindow* w) { w->CatList()->setListIndex(-1); },
+         {"miCreateCat", "miFindNote"},
+         {"btnFind"}},
+        {"category with no notes",
+         [](MainWindow* w) { w->CatList()->setListIndex(0); },
          {"miCreateCat", "miRenameCat", "miDeleteCat", "miCreateNote", "miFindNote"},
          {"btnNote", "btnFind", "btnDelCat"}},
         {"notes listed, none selected",
@@ -152,9 +156,9 @@ TEST_F(NotesTest, CommandsAreEnabledToMatchTheSelection)
     SystemClipboard().setText("on the clipboard");
     Toolbar1* bar = window->Toolbar11();
     auto button = [bar](const QString& name) -> ToolButton* {
-        for (ToolButton* b : {bar->btnNote(), bar->btnSave(), bar->btnDelete(), bar->btnFind(),
-                              bar->btnPrint(), bar->btnMove(), bar->btnDelCat(), bar->btnCut(),
-                              bar->btnCopy(), bar->btnPaste()})
+        for (ToolButton* b :
+             {bar->btnNote(), bar->btnSave(), bar->btnDelete(), bar->btnFind(), bar->btnPrint(),
+              bar->btnMove(), bar->btnDelCat(), bar->btnCut(), bar->btnCopy(), bar->btnPaste()})
             if (b->Name() == name)
                 return b;
         return nullptr;
@@ -323,7 +327,10 @@ TEST_F(NotesTest, FilesDroppedOnTheEditorBecomeItsText)
         QString expectedText;
     };
     const std::vector<Case> cases = {
-        {"text with CRLF", "a.txt", "zeile eins\r\nGr\xc3\xbc\xc3\x9f" "e\r\n", "zeile eins\nGrüße\n"},
+        {"text with CRLF", "a.txt",
+         "zeile eins\r\nGr\xc3\xbc\xc3\x9f"
+         "e\r\n",
+         "zeile eins\nGrüße\n"},
         {"rtf markup kept", "b.RTF", "{\\rtf1 hi}\r", "{\\rtf1 hi}\n"},
         {"another plain-text extension", "c.cpp", "int x;", "int x;"},
         {"not a type the editor takes", "d.png", "PNG", "int x;"},
@@ -350,4 +357,135 @@ TEST_F(NotesTest, FilesDroppedOnTheEditorBecomeItsText)
     }
     window->SaveNote();
     EXPECT_EQ(stored(note, "Note"), "int x;");
+
+    // With no note row selected the file goes into a new note.
+    window->NoteList()->setListIndex(-1);
+    const QString path = home->path() + "/new.txt";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("dropped into a new note");
+    file.close();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    ASSERT_EQ(storedCount(), 2);
+    EXPECT_NE(window->SaveThisRecord(), note);
+    EXPECT_EQ(window->edNote()->Text(), "dropped into a new note");
+    window->SaveNote();
+    EXPECT_EQ(stored(window->SaveThisRecord(), "Note"), "dropped into a new note");
+    EXPECT_EQ(stored(note, "Note"), "int x;");
+}
+
+TEST_F(NotesTest, ARightClickPopsUpTheControlsMenuAndChangesNothingByItself)
+{
+    const qint64 cat = addCategory("Work");
+    addCategory("Home");
+    for (const char* description : {"a", "b", "c"})
+        addNote(cat, description, "text");
+    start();
+    window->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget()));
+    window->LoadCats(rowOf(window->CatList(), cat));
+    window->NoteList()->setListIndex(1);
+
+    struct Case {
+        const char* name;
+        Control* control;
+        MenuItem* menu;
+    };
+    const std::vector<Case> cases = {
+        {"note list", window->NoteList(), window->miNotes()},
+        {"category list", window->CatList(), window->CategoryMenu()},
+        {"editor", window->edNote(), window->EditMenu()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuItem* popped = nullptr;
+        MenuItem::setPopUpAnswerForTesting([&](MenuItem* menu) {
+            popped = menu;
+            return nullptr; // closed without a choice
+        });
+        // On the last row of a list, away from the selected one.
+        QPoint at(20, 20);
+        if (auto* view = qobject_cast<QTreeWidget*>(c.control->widget())) {
+            const QRect rect =
+                view->visualItemRect(view->topLevelItem(view->topLevelItemCount() - 1));
+            at = view->viewport()->mapTo(view, rect.center());
+        }
+        const int catRow = window->CatList()->ListIndex();
+        bwtest::mouseClick(c.control, at.x(), at.y(), Qt::NoModifier, Qt::RightButton);
+        EXPECT_EQ(popped, c.menu);
+        EXPECT_EQ(window->CatList()->ListIndex(), catRow);
+        EXPECT_EQ(window->NoteList()->ListIndex(), 1);
+        EXPECT_EQ(window->NoteList()->SelCount(), 1);
+        EXPECT_EQ(storedCount(), 3);
+    }
+    MenuItem::setPopUpAnswerForTesting(nullptr);
+}
+
+TEST_F(NotesTest, AClickedRowIsSelectedAfterItsCodeWasAsked)
+{
+    const qint64 cat = addCategory("Work");
+    const qint64 open = addNote(cat, "a open", "open text");
+    const qint64 locked = addNote(cat, "b locked", "secret text", "pin");
+    start();
+    window->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget()));
+    Listbox* notes = window->NoteList();
+    auto* view = qobject_cast<QTreeWidget*>(notes->widget());
+    ASSERT_NE(view, nullptr);
+    auto clickRow = [&](qint64 id) {
+        const QRect rect = view->visualItemRect(view->topLevelItem(rowOf(notes, id)));
+        const QPoint at = view->viewport()->mapTo(view, rect.center());
+        bwtest::mouseClick(notes, at.x(), at.y());
+    };
+
+    expectSecureCode("pin");
+    clickRow(locked);
+    EXPECT_EQ(notes->ListIndex(), rowOf(notes, locked));
+    EXPECT_EQ(window->SaveThisRecord(), locked);
+    EXPECT_EQ(window->edNote()->Text(), "secret text");
+
+    clickRow(open);
+    EXPECT_EQ(notes->ListIndex(), rowOf(notes, open));
+    EXPECT_EQ(window->edNote()->Text(), "open text");
+}
+
+TEST_F(NotesTest, AFileDroppedOnAnEmptyCategoryBecomesItsFirstNote)
+{
+    addCategory("Empty");
+    start();
+    window->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
+    ASSERT_EQ(window->CatList()->ListIndex(), 0);
+    ASSERT_FALSE(window->edNote()->Enabled());
+
+    const QString path = home->path() + "/first.txt";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the first note\r\n");
+    file.close();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    // Delivered as the window system does: to the widget under the pointer
+    // that takes drops, here the window's content behind the disabled editor.
+    QWidget* top = window->widget();
+    const QPoint at = window->edNote()->widget()->mapTo(top, QPoint(30, 30));
+    QWidget* target = top->childAt(at);
+    while (target && !target->acceptDrops())
+        target = target->parentWidget();
+    ASSERT_NE(target, nullptr);
+    const QPoint local = target->mapFrom(top, at);
+    QDragEnterEvent enter(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+
+    ASSERT_EQ(storedCount(), 1);
+    EXPECT_EQ(window->edNote()->Text(), "the first note\n");
+    window->SaveNote();
+    EXPECT_EQ(stored(window->SaveThisRecord(), "Note"), "the first note\n");
 }

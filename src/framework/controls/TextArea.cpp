@@ -398,12 +398,13 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        Q_UNUSED(watched);
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDropEvent*>(event);
             if (!drag->mimeData() || !drag->mimeData()->hasUrls())
+                return false;
+            if (!overArea(watched, drag))
                 return false;
             if (accepts(drag->mimeData()))
                 drag->acceptProposedAction();
@@ -414,6 +415,8 @@ public:
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             if (!drop->mimeData() || !drop->mimeData()->hasUrls())
+                return false;
+            if (!overArea(watched, drop))
                 return false;
             if (!accepts(drop->mimeData())) {
                 drop->ignore();
@@ -430,6 +433,16 @@ public:
     }
 
 private:
+    // Drops reach the window's content only while the area is disabled; there
+    // only those over a visible area are the area's.
+    bool overArea(QObject* watched, const QDropEvent* event) const
+    {
+        if (watched != m_area->widget()->parentWidget())
+            return true;
+        return !m_area->Enabled() && m_area->Visible() &&
+               m_area->widget()->geometry().contains(event->position().toPoint());
+    }
+
     bool accepts(const QMimeData* data) const
     {
         const DragItem item(data);
@@ -451,11 +464,30 @@ void TextArea::AcceptFileDrop(const FileType& type)
     if (m_dropFilter)
         return;
     m_dropFilter = new FileDropFilter(this);
-    widget()->setAcceptDrops(true);
-    for (QWidget* input : inputWidgets()) {
-        input->setAcceptDrops(true);
+    for (QWidget* input : inputWidgets())
         input->installEventFilter(m_dropFilter);
+    // Qt hands a drop to the widget under the pointer that accepts drops,
+    // and none at all when that one is disabled: a disabled area lets the
+    // drop go on to the window's content, which passes it back here.
+    if (QWidget* content = widget()->parentWidget()) {
+        content->setAcceptDrops(true);
+        content->installEventFilter(m_dropFilter);
     }
+    updateDropTargets();
+}
+
+void TextArea::setEnabled(bool enabled)
+{
+    Control::setEnabled(enabled);
+    if (m_dropFilter)
+        updateDropTargets();
+}
+
+void TextArea::updateDropTargets()
+{
+    widget()->setAcceptDrops(Enabled());
+    for (QWidget* input : inputWidgets())
+        input->setAcceptDrops(Enabled());
 }
 
 void TextArea::Event_DropObject(DragItem& item, int action)

@@ -75,10 +75,12 @@ public:
     // difference.
     bool Save(const FolderItem& file, bool styled);
 
-    // Files of this type dropped on the area are offered to DropObject. A
+    // Files of this type dropped on the area are offered to DropObject, also
+    // while the area is disabled (Qt gives a disabled widget no drops). A
     // drag of files the area does not accept is refused: it never inserts
     // the files' addresses as text, as Qt would.
     void AcceptFileDrop(const FileType& type);
+    void setEnabled(bool enabled) override;
     std::function<void(DragItem& item, int action)> DropObject;
 
     std::function<void()> TextChange;
@@ -121,4 +123,5 @@ private:
     friend class FileDropFilter;
     QList<FileType> m_dropTypes;
     QObject* m_dropFilter = nullptr;
+    void updateDropTargets();
 };
