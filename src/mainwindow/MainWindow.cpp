@@ -809,8 +809,6 @@ void MainWindow::ShowPrefs() {}
 
 void MainWindow::HandlePrint() {}
 
-void MainWindow::FindNote() {}
-
 void MainWindow::MoveNote() {}
 
 // --- printing (built with printing)

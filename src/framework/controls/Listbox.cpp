@@ -265,6 +265,17 @@ void Listbox::setHasHeading(bool hasHeading)
     view()->setHeaderHidden(!hasHeading);
 }
 
+bool Listbox::ColumnsResizable() const
+{
+    return view()->header()->sectionResizeMode(0) == QHeaderView::Interactive;
+}
+
+void Listbox::setColumnsResizable(bool resizable)
+{
+    view()->header()->setSectionResizeMode(resizable ? QHeaderView::Interactive
+                                                     : QHeaderView::Fixed);
+}
+
 QString Listbox::Heading(int column) const
 {
     if (column < 0 || column >= ColumnCount())

@@ -51,6 +51,11 @@ public:
     void setColumnWidths(const QString& widths);
     bool HasHeading() const;
     void setHasHeading(bool hasHeading);
+    // Whether the user may drag the edges of the headings to resize the
+    // columns. A width the user gave lasts until the list's own width
+    // changes; then the widths are those of ColumnWidths again.
+    bool ColumnsResizable() const;
+    void setColumnsResizable(bool resizable);
     QString Heading(int column) const;
     void setHeading(int column, const QString& text);
     int DefaultRowHeight() const { return m_rowHeight; }
