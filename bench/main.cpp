@@ -11,6 +11,8 @@
 #include "core/StartUp.h"
 #include "core/SupPrefs.h"
 #include "framework/app/ModalTestHook.h"
+#include "dialogs/FindWindow.h"
+#include "framework/controls/CheckBox.h"
 #include "framework/controls/Listbox.h"
 #include "framework/controls/PushButton.h"
 #include "framework/controls/TextField.h"
@@ -354,6 +356,24 @@ public:
         m_window->DisplayNote(row1k, false);
         measure("back", [this] { m_window->GoForward(); }, [this] { m_window->GoBack(); }, "a full scan", fullScan);
         measure("forward", [this] { m_window->GoBack(); }, [this] { m_window->GoForward(); }, "a full scan", fullScan);
+
+        // Find over every note, a rare and a common term, whole word and not.
+        FindWindow* find = FindWindow::instance();
+        for (const QString& term : {NotesGenerator::rareTerm(), NotesGenerator::commonTerm()}) {
+            for (bool whole : {false, true}) {
+                const QString name = QStringLiteral("find-%1%2")
+                                         .arg(term == NotesGenerator::rareTerm() ? "rare" : "common")
+                                         .arg(whole ? "-whole" : "");
+                measure(name,
+                        [find, term, whole] {
+                            find->edFind()->setText(term);
+                            find->cbWhole()->setValue(whole);
+                        },
+                        [find] { find->btnFind()->Push(); }, "a full scan", fullScan);
+                if (wanted(name))
+                    std::fprintf(stderr, "# %s: %d rows found\n", qPrintable(name), find->Listbox1()->ListCount());
+            }
+        }
     }
 
 private:
