@@ -6,6 +6,9 @@
 int main(int argc, char** argv)
 {
     QApplication qtApplication(argc, argv);
+    // Lets the desktop match the windows to the installed menu entry (its
+    // icon and name in the task switcher).
+    QGuiApplication::setDesktopFileName(QStringLiteral("brindlewick-notes"));
     // A second start hands over to the copy that runs and ends at once.
     return Application::Run([] { StartUp(); }, QStringLiteral("brindlewick-notes"));
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "controls/UndoTexts.h"
 #include "framework/controls/TextArea.h"
-
-#include <QStringList>
 
 // The note editor: a text area that keeps its own typing undo list of whole
 // texts. Before every key it keeps a copy of the text; Undo (the Edit menu's
@@ -20,8 +19,8 @@ public:
     // or the oldest copy kept); the top is the text just before the last key.
     // The list is never empty: an owner that empties it appends the text it
     // loads at once.
-    QStringList& undoString() { return m_undoString; }
-    const QStringList& undoString() const { return m_undoString; }
+    UndoTexts& undoString() { return m_undoString; }
+    const UndoTexts& undoString() const { return m_undoString; }
     // The highest index kept after a key: 100 keeps 101 entries.
     int MaxUndos() const { return m_maxUndos; }
     void setMaxUndos(int maxUndos) { m_maxUndos = maxUndos; }
@@ -36,7 +35,7 @@ protected:
     void Event_EnableMenuItems() override;
 
 private:
-    QStringList m_undoString{QString()};
+    UndoTexts m_undoString{QStringList{QString()}};
     int m_maxUndos = 100;
     bool m_undoing = true;
 };

@@ -18,6 +18,7 @@
 
 #include <QHash>
 #include <QStringTokenizer>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -265,6 +266,15 @@ bool FindWindow::CheckMatch(const QString& term, const QString& text) const
 
 QString FindWindow::NoteText(const QString& stored)
 {
+    // Nearly every note ends its lines with "\n" alone and is searched as
+    // it is: copying 230 MB of notes character by character took most of a
+    // find's time.
+    const bool plain = std::none_of(stored.cbegin(), stored.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u'\r' || u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1;
+    });
+    if (plain)
+        return stored;
     QString text;
     text.reserve(stored.size());
     for (qsizetype i = 0; i < stored.size(); ++i) {

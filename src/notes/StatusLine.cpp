@@ -24,17 +24,38 @@ void MainWindow::UpdatePos()
     stPos()->setText(text);
 }
 
+namespace {
+// The position line asks for the count several times per key, and counting
+// a long note each time makes typing lag. The editor hands out the same
+// shared text until it changes, so a count is reused while the text it was
+// made from is still the editor's.
+struct WordCountCache {
+    QString text;
+    int count = 0;
+};
+WordCountCache& wordCountCache()
+{
+    static WordCountCache cache;
+    return cache;
+}
+} // namespace
+
 int MainWindow::GetWordCount()
 {
+    const QString text = edNote()->Text();
+    WordCountCache& cache = wordCountCache();
+    if (!text.isEmpty() && text.isSharedWith(cache.text))
+        return cache.count;
     // Only the space separates words, and each space starts a field of its
     // own: two spaces between two words make three.
     int count = 0;
-    const QString text = edNote()->Text();
     for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
         const QStringView trimmed = line.trimmed();
         if (!trimmed.isEmpty())
             count += int(trimmed.count(QLatin1Char(' '))) + 1;
     }
+    cache.text = text;
+    cache.count = count;
     return count;
 }
 

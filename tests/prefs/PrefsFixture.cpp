@@ -11,6 +11,8 @@
 
 void JournalMainWindow::record(const QString& name)
 {
+    if (m_inEnablingPass)
+        return;
     calls.push_back({name, PrefsTest::prefs(), Globals::WordCount, Globals::CursorInNote});
 }
 
@@ -30,6 +32,13 @@ void JournalMainWindow::ToolbarStatus()
 {
     record("ToolbarStatus");
     MainWindow::ToolbarStatus();
+}
+
+void JournalMainWindow::Event_EnableMenuItems()
+{
+    m_inEnablingPass = true;
+    MainWindow::Event_EnableMenuItems();
+    m_inEnablingPass = false;
 }
 
 QStringList JournalMainWindow::callNames() const

@@ -16,7 +16,9 @@ class App;
 class PrefsWindow;
 
 // The main window with a journal of the calls the preferences window makes
-// on it, each with the preferences as they stood at that moment.
+// on it, each with the preferences as they stood at that moment. The
+// window's own enabling pass (run whenever it becomes active again) is left
+// out: it is not the preferences window's doing.
 class JournalMainWindow : public MainWindow {
 public:
     struct Call {
@@ -29,10 +31,12 @@ public:
     void SetFontAndColour() override;
     void UpdatePos() override;
     void ToolbarStatus() override;
+    void Event_EnableMenuItems() override;
     QStringList callNames() const;
 
 private:
     void record(const QString& name);
+    bool m_inEnablingPass = false;
 };
 
 // The program on a notes database made beforehand, with a JournalMainWindow

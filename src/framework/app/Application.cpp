@@ -2,12 +2,15 @@
 
 #include "framework/app/Window.h"
 #include "framework/platform/SingleInstance.h"
+#include "framework/platform/TerminationSignal.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <cstdio>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -83,6 +86,7 @@ int Application::Run(const std::function<void()>& startUp, const QString& single
                 app->deliverAppleEvent(AppleEvent{QStringLiteral("aevt"), QStringLiteral("rapp")});
         });
     }
+    handleTermination();
     if (!Start(startUp))
         return 1;
     return QApplication::exec();
@@ -146,6 +150,36 @@ void Application::Quit(int exitCode)
     // before its event loop runs); the program relies on nothing after Quit
     // running, so the process ends here.
     ::_exit(exitCode);
+}
+
+void Application::QuitForSessionEnd()
+{
+    if (!m_endingSession) {
+        m_endingSession = true;
+        // The close sequence may wait on things the session cannot answer
+        // (a database file on a network share that has gone, say).
+        std::thread([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kSessionEndGraceMs));
+            std::fflush(nullptr);
+            ::_exit(0);
+        }).detach();
+    }
+    Quit(0);
+}
+
+void Application::handleTermination()
+{
+    static bool connected = false;
+    if (connected)
+        return;
+    connected = true;
+    QObject::connect(TerminationSignal::instance(), &TerminationSignal::requested, [] {
+        if (Application* app = instance())
+            app->QuitForSessionEnd();
+        // Nothing has started yet that would need closing.
+        std::fflush(nullptr);
+        ::_exit(0);
+    });
 }
 
 bool Application::deliverAppleEvent(const AppleEvent& event)

@@ -72,6 +72,21 @@ public:
     [[noreturn]] void Quit(int exitCode = 0);
     bool isQuitting() const { return m_quitting; }
 
+    // Ends the program at the session's request (SIGTERM at log-out or
+    // shutdown): the same close sequence as Quit, but one that never holds
+    // the session up. While it runs, ShowModal shows nothing (the window's
+    // message goes to the standard error instead), and a close sequence
+    // still running after kSessionEndGraceMs is cut short by ending the
+    // process.
+    [[noreturn]] void QuitForSessionEnd();
+    bool isEndingSession() const { return m_endingSession; }
+    static constexpr int kSessionEndGraceMs = 5000;
+
+    // Sends SIGTERM to QuitForSessionEnd, through the event loop. Run does
+    // this before the start-up; tests that start the program with Start
+    // call it themselves.
+    static void handleTermination();
+
     // Delivers an Apple event to Event_HandleAppleEvent.
     bool deliverAppleEvent(const AppleEvent& event);
 
@@ -101,6 +116,7 @@ private:
     int m_minor = 0;
     bool m_startingUp = true;
     bool m_quitting = false;
+    bool m_endingSession = false;
     bool m_cancelCloseStarted = false;
     bool m_closeEventStarted = false;
 };

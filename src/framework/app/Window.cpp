@@ -5,6 +5,7 @@
 #include "framework/app/KeyText.h"
 #include "framework/app/ModalTestHook.h"
 #include "framework/app/WindowWidget.h"
+#include "framework/controls/Label.h"
 #include "framework/input/Keyboard.h"
 #include "framework/menus/MenuBar.h"
 
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QToolBar>
 #include <algorithm>
+#include <cstdio>
 
 // ---------------------------------------------------------------------------
 // WindowWidget
@@ -405,6 +407,11 @@ void Window::ShowModal()
 {
     if (m_closed)
         return;
+    if (Application::instance() && Application::instance()->isEndingSession()) {
+        // Nobody is left to answer: the window would only hold up the log-out.
+        reportInsteadOfShowing();
+        return;
+    }
     ++s_modalShowings;
     m_widget->setWindowModality(Qt::ApplicationModal);
     placeForShowing();
@@ -423,6 +430,20 @@ void Window::ShowModal()
         m_inModal = false;
         m_widget->setWindowModality(Qt::NonModal);
     }
+}
+
+void Window::reportInsteadOfShowing()
+{
+    // Only the labels: they carry the program's own message, while an entry
+    // field could hold a password.
+    QStringList texts;
+    for (Control* control : m_controls)
+        if (qobject_cast<Label*>(control) && control->Visible() && !control->snapshotText().isEmpty())
+            texts << control->snapshotText();
+    const QString line = QCoreApplication::applicationName() + QStringLiteral(": ") +
+                         (m_title.isEmpty() ? QString() : m_title + QStringLiteral(": ")) +
+                         texts.join(QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
 }
 
 void Window::Close()

@@ -177,6 +177,7 @@ private:
     void finishClose();
     void updateTitle();
     void realShow();
+    void reportInsteadOfShowing();
 
     WindowWidget* m_widget = nullptr;
     QWidget* m_content = nullptr;

@@ -350,7 +350,18 @@ void Listbox::setRowPicture(int row, PicturePtr picture)
     if (!item)
         return;
     item->picture = picture;
-    item->setIcon(0, picture ? QIcon(QPixmap::fromImage(picture->composed())) : QIcon());
+    if (!picture) {
+        item->setIcon(0, QIcon());
+        return;
+    }
+    // A list gives most of its rows one of two or three pictures: making the
+    // icon anew for each of 50,000 rows cost more than the rows themselves.
+    const QImage image = picture->composed();
+    if (image.cacheKey() != m_iconImageKey || m_icon.isNull()) {
+        m_icon = QIcon(QPixmap::fromImage(image));
+        m_iconImageKey = image.cacheKey();
+    }
+    item->setIcon(0, m_icon);
 }
 
 void Listbox::RemoveRow(int row)

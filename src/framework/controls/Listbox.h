@@ -3,6 +3,7 @@
 #include "framework/app/Control.h"
 #include "framework/graphics/Picture.h"
 
+#include <QIcon>
 #include <QSet>
 #include <QStringList>
 
@@ -140,6 +141,10 @@ private:
     int m_lastIndex = -1;
     int m_sortedColumn = 0;
     quint64 m_nextRowId = 1;
+    // The icon made for the last picture given to a row, by its image's cache
+    // key (which changes whenever the image does).
+    qint64 m_iconImageKey = 0;
+    QIcon m_icon;
     int m_batchDepth = 0;
     bool m_batchByUser = false;
     bool m_pressWithheld = false;

@@ -176,6 +176,13 @@ bool SQLDatabase::isConnected() const
     return m_connection->isOpen();
 }
 
+SQLDatabase::Activity SQLDatabase::activity() const
+{
+    if (!m_connection->isOpen())
+        return {};
+    return Activity{m_connection->statementsRun(), m_connection->pagesRead(), m_connection->commits()};
+}
+
 bool SQLDatabase::record(int rc)
 {
     rc &= 0xff;
@@ -489,7 +496,10 @@ bool SQLDatabase::Commit()
     sqlite3* db = m_connection->handle();
     if (sqlite3_get_autocommit(db))
         return !Error();
-    return record(SqliteConnection::exec(db, "COMMIT"));
+    if (!record(SqliteConnection::exec(db, "COMMIT")))
+        return false;
+    m_connection->countCommit();
+    return true;
 }
 
 bool SQLDatabase::Rollback()
@@ -600,8 +610,13 @@ bool SQLDatabase::exportWithKey(const QString& newKey)
     rc = SQLITE_OK;
     if (!key.isEmpty())
         rc = SqliteConnection::applyCipherSettings(db, "bw_newkey");
-    if (rc == SQLITE_OK)
+    if (rc == SQLITE_OK) {
+        // The export runs its statements with the connection's trace hook
+        // called the pre-v2 way, which crashes on a v2 hook.
+        m_connection->setCounting(false);
         rc = SqliteConnection::exec(db, "SELECT sqlcipher_export('bw_newkey')");
+        m_connection->setCounting(true);
+    }
     record(rc);
     const int errorCode = m_errorCode;
     const QString errorMessage = m_errorMessage;

@@ -97,6 +97,16 @@ public:
     // the process, as a crash would.
     static void setCreationHookForTesting(std::function<bool()> hook);
 
+    // What the engine has done on the open connection since it opened:
+    // statements run, pages read from the file (not found in the page
+    // cache), commits. Zero while not connected. For measuring the program.
+    struct Activity {
+        qint64 statements = 0;
+        qint64 pagesRead = 0;
+        qint64 commits = 0;
+    };
+    Activity activity() const;
+
 private:
     friend class RecordSet;
 

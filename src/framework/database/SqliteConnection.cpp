@@ -38,7 +38,38 @@ int SqliteConnection::open(const QString& path, const QByteArray& key)
         return rc & 0xff;
     }
     m_db = db;
+    m_statements = 0;
+    m_commits = 0;
+    setCounting(true);
     return SQLITE_OK;
+}
+
+void SqliteConnection::setCounting(bool on)
+{
+    if (!m_db)
+        return;
+    // Counted for measuring: the hook changes nothing the engine does.
+    if (on)
+        sqlite3_trace_v2(
+            m_db, SQLITE_TRACE_STMT,
+            [](unsigned, void* self, void*, void*) {
+                ++static_cast<SqliteConnection*>(self)->m_statements;
+                return 0;
+            },
+            this);
+    else
+        sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
+}
+
+qint64 SqliteConnection::pagesRead() const
+{
+    // A page that is not in the connection's cache is read from the file
+    // (and deciphered, for a keyed file).
+    int current = 0;
+    int highest = 0;
+    if (!m_db || sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 0) != SQLITE_OK)
+        return 0;
+    return current;
 }
 
 void SqliteConnection::close()

@@ -23,6 +23,16 @@ public:
     void close();
 
     sqlite3* handle() const { return m_db; }
+
+    // What the engine has done on this connection since it opened.
+    qint64 statementsRun() const { return m_statements; }
+    qint64 commits() const { return m_commits; }
+    // Called for each COMMIT that succeeded (a failed one writes nothing).
+    void countCommit() { ++m_commits; }
+    qint64 pagesRead() const;
+    // Statements are counted through the engine's trace hook, which a few
+    // engine functions cannot run with.
+    void setCounting(bool on);
     bool isOpen() const { return m_db != nullptr; }
     QString message() const { return m_message; }
 
@@ -46,4 +56,6 @@ public:
 private:
     sqlite3* m_db = nullptr;
     QString m_message;
+    qint64 m_statements = 0;
+    qint64 m_commits = 0;
 };

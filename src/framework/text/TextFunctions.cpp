@@ -177,7 +177,29 @@ QString ReplaceAll(const QString& text, const QString& find, const QString& repl
 
 QString Uppercase(const QString& text)
 {
-    return text.toUpper();
+    // Qt looks every character up in the Unicode tables, which made find
+    // over 100,000 notes slow. Text that is all ASCII (nearly every note)
+    // has only the 26 letters to map, with the same result.
+    const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    bool ascii = true;
+    bool lower = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = chars[i];
+        ascii = ascii && c < 0x80;
+        lower = lower || (c >= u'a' && c <= u'z');
+    }
+    if (!ascii)
+        return text.toUpper();
+    if (!lower)
+        return text;
+    QString upper(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(upper.data());
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = chars[i];
+        out[i] = (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+    }
+    return upper;
 }
 
 QStringList SplitFields(const QString& text, const QString& separator)

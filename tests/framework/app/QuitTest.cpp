@@ -1,6 +1,13 @@
 #include "framework/app/Application.h"
 #include "framework/app/ModalTestHook.h"
 #include "framework/app/Window.h"
+#include "framework/controls/Label.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <cstdio>
 #include <functional>
@@ -34,6 +41,15 @@ protected:
 };
 
 class ProbeDialog : public Window {};
+
+// A message box as the program makes them: its text in a label.
+class MessageDialog : public Window {
+protected:
+    void CreateControls() override
+    {
+        addNew<Label>(QStringLiteral("stMsg"), 10, 10, 200, 40)->setText("Unable to save\nthe note.");
+    }
+};
 
 class ProbeApp : public Application {
 public:
@@ -135,3 +151,92 @@ INSTANTIATE_TEST_SUITE_P(
                                    mark("@after-quit@");
                                }}),
     [](const ::testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
+
+// The session asks the program to end (SIGTERM at log-out): the same close
+// sequence as Quit, once, from wherever the program is, and nothing may keep
+// the session waiting.
+
+namespace {
+
+struct SessionEndCase {
+    const char* name;
+    std::function<void()> scenario;
+    const char* expectedOutput;
+};
+
+void PrintTo(const SessionEndCase& sessionEndCase, std::ostream* os)
+{
+    *os << sessionEndCase.name;
+}
+
+// Runs the program with the given setup, and asks it to end once its event
+// loop runs.
+void runAndTerminateFromTheEventLoop(const std::function<void(ProbeApp*)>& setUp)
+{
+    Application::Run([&setUp] {
+        ProbeApp* app = makeAppWithMainWindow();
+        setUp(app);
+        app->onOpen = [] { QTimer::singleShot(0, [] { std::raise(SIGTERM); }); };
+    });
+    mark("@after-run@");
+}
+
+class SessionEndTest : public ::testing::TestWithParam<SessionEndCase> {};
+
+} // namespace
+
+TEST_P(SessionEndTest, RunsTheCloseSequenceOnceAndNeverWaitsForTheUser)
+{
+    EXPECT_EXIT(GetParam().scenario(), ::testing::ExitedWithCode(0), GetParam().expectedOutput);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SessionEnd, SessionEndTest,
+    ::testing::Values(
+        SessionEndCase{"InTheEventLoop", [] { runAndTerminateFromTheEventLoop([](ProbeApp*) {}); },
+                       "^[^@]*@after-open@@cancel-close\\(quitting\\)@@window-close@@app-close@[^@]*$"},
+        SessionEndCase{"InsideAModalWindowBeforeTheEventLoop",
+                       [] {
+                           Application::Run([] {
+                               ProbeApp* app = makeAppWithMainWindow();
+                               app->onOpen = [] {
+                                   ModalTestHook::expect([](Window*) {
+                                       std::raise(SIGTERM);
+                                       // The modal loop goes on until the
+                                       // request is heard.
+                                       for (;;)
+                                           QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                                   });
+                                   Window::Create<ProbeDialog>()->ShowModal();
+                                   mark("@after-modal@");
+                               };
+                           });
+                           mark("@after-run@");
+                       },
+                       kCloseSequenceOnce},
+        // A message box that nobody will see is not shown; its text goes to
+        // the standard error, and the close sequence goes on.
+        SessionEndCase{"AMessageInTheCloseSequence",
+                       [] {
+                           runAndTerminateFromTheEventLoop([](ProbeApp* app) {
+                               mainWindow(app)->onCancelClose = [] {
+                                   Window::Create<MessageDialog>()->ShowModal();
+                                   mark("@after-message@");
+                               };
+                           });
+                       },
+                       "^[^@]*@after-open@@cancel-close\\(quitting\\)@[^@]*Unable to save the "
+                       "note\\.[^@]*@after-message@@window-close@@app-close@[^@]*$"},
+        // Whatever holds the close sequence up, the process ends after the
+        // grace period.
+        SessionEndCase{"ACloseSequenceThatHangs",
+                       [] {
+                           runAndTerminateFromTheEventLoop([](ProbeApp* app) {
+                               mainWindow(app)->onCancelClose = [] {
+                                   for (;;)
+                                       std::this_thread::sleep_for(std::chrono::hours(1));
+                               };
+                           });
+                       },
+                       "^[^@]*@after-open@@cancel-close\\(quitting\\)@[^@]*$"}),
+    [](const ::testing::TestParamInfo<SessionEndCase>& info) { return std::string(info.param.name); });

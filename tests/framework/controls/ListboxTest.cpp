@@ -536,3 +536,35 @@ TEST_F(ListboxTest, RowsHeadingsPicturesAndScrolling)
     list->DeleteAllRows();
     EXPECT_EQ(list->LastIndex(), -1);
 }
+
+// Rows share one icon per picture; a picture drawn on after it was given to
+// a row looks new on the rows it is given to next, and a mask is applied.
+TEST_F(ListboxTest, RowIconsFollowThePictureAsItIsWhenGiven)
+{
+    fill({"a", "b", "c", "d", "e"});
+    auto colourAt = [this](int row) {
+        return tree()->topLevelItem(row)->icon(0).pixmap(16, 16).toImage().pixelColor(8, 8);
+    };
+    auto red = std::make_shared<Picture>(16, 16);
+    red->image().fill(Qt::red);
+    auto blue = std::make_shared<Picture>(16, 16);
+    blue->image().fill(Qt::blue);
+
+    list->setRowPicture(0, red);
+    list->setRowPicture(1, blue);
+    list->setRowPicture(2, red);
+    EXPECT_EQ(colourAt(0), QColor(Qt::red));
+    EXPECT_EQ(colourAt(1), QColor(Qt::blue));
+    EXPECT_EQ(colourAt(2), QColor(Qt::red));
+
+    red->image().fill(Qt::green);
+    list->setRowPicture(3, red);
+    EXPECT_EQ(colourAt(3), QColor(Qt::green)) << "the picture as it is now";
+    EXPECT_EQ(colourAt(0), QColor(Qt::red)) << "a row keeps the look it was given";
+
+    red->Mask()->image().fill(Qt::white);
+    list->setRowPicture(4, red);
+    EXPECT_EQ(colourAt(4).alpha(), 0) << "a white mask makes it transparent";
+    list->setRowPicture(4, nullptr);
+    EXPECT_TRUE(tree()->topLevelItem(4)->icon(0).isNull());
+}

@@ -305,3 +305,43 @@ TEST_F(SQLDatabaseTest, NothingWorksWithoutAConnection)
 }
 
 } // namespace
+
+// The activity counters are what the benchmark guards regressions with:
+// a statement counts once however many rows it steps through, a page read
+// from the file once until the connection's cache drops it, and only a
+// commit that reaches the file counts.
+TEST_F(SQLDatabaseTest, ActivityCountsStatementsPagesAndCommits)
+{
+    {
+        auto db = bwtest::createNotesDatabase(file);
+        const qint64 category = bwtest::addCategory(*db, "Work");
+        for (int i = 0; i < 40; ++i)
+            bwtest::addNote(*db, category, "note", QString(2000, QChar('a' + i % 26)));
+    }
+    auto db = reopen();
+    EXPECT_EQ(db->activity().statements, 0);
+
+    EXPECT_EQ(column(*db, "SELECT Note FROM Notes").size(), 40);
+    const SQLDatabase::Activity afterScan = db->activity();
+    EXPECT_EQ(afterScan.statements, 1);
+    EXPECT_GE(afterScan.pagesRead, 40 * 2000 / 4096) << "every note's pages";
+    EXPECT_EQ(afterScan.commits, 0);
+
+    column(*db, "SELECT Note FROM Notes");
+    EXPECT_EQ(db->activity().pagesRead, afterScan.pagesRead) << "read again from the cache";
+
+    ASSERT_TRUE(db->SQLExecute("UPDATE Notes SET Description = 'x'"));
+    ASSERT_TRUE(db->Commit());
+    EXPECT_EQ(db->activity().commits, 1);
+
+    {
+        bwtest::ReadLock lock(file);
+        ASSERT_TRUE(db->SQLExecute("UPDATE Notes SET Description = 'y'"));
+        EXPECT_FALSE(db->Commit());
+        db->Rollback();
+    }
+    EXPECT_EQ(db->activity().commits, 1) << "a failed commit wrote nothing";
+
+    db->Close();
+    EXPECT_EQ(db->activity().statements, 0);
+}

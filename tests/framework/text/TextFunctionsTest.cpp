@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -138,3 +139,26 @@ TEST(Asc, GivesTheFirstCodePoint)
 }
 
 } // namespace
+
+// Uppercase takes a short way for ASCII text; every text reads the same as
+// Qt's full Unicode mapping gives it.
+TEST(TextFunctions, UppercaseIsQtsUnicodeUppercase)
+{
+    const std::vector<std::pair<const char*, QString>> cases = {
+        {"empty", ""},
+        {"ASCII lower", "the quick brown fox"},
+        {"ASCII mixed with signs", "Ab-cZ 09 @[`{~\t\n"},
+        {"already upper", "NOTHING TO DO"},
+        {"sharp s grows", QString::fromUtf8("Stra\xC3\x9F" "e")},
+        {"accented", QString::fromUtf8("caf\xC3\xA9 \xC3\xA0 la cr\xC3\xA8me")},
+        {"Greek final sigma", QString::fromUtf8("\xCF\x83\xCE\xBF\xCF\x86\xCF\x8C\xCF\x82")},
+        {"dotless and dotted i", QString::fromUtf8("\xC4\xB1 i \xC4\xB0")},
+        {"ligature", QString::fromUtf8("\xEF\xAC\x81le")},
+        {"outside the basic plane", QString::fromUtf8("\xF0\x90\x90\xA8 x")},
+        {"NUL inside", QString("a") + QChar(0) + "b"},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Uppercase(text), text.toUpper());
+    }
+}

@@ -1,0 +1,571 @@
+// The benchmark: the real program, offscreen, on a generated database of
+// 100,000 notes, once unencrypted and once encrypted. One line per measure
+// on the standard output, tab-separated: name, median seconds, ratio to the
+// measure's floor. The spread and the engine's counters (statements, pages
+// read, commits) of each measure go to the standard error.
+
+#include "NotesGenerator.h"
+
+#include "controls/undoEditFieldClass.h"
+#include "core/App.h"
+#include "core/StartUp.h"
+#include "core/SupPrefs.h"
+#include "framework/app/ModalTestHook.h"
+#include "dialogs/FindWindow.h"
+#include "framework/controls/CheckBox.h"
+#include "framework/controls/Listbox.h"
+#include "framework/controls/PushButton.h"
+#include "framework/controls/TextField.h"
+#include "framework/database/SQLDatabase.h"
+#include "framework/files/FolderItem.h"
+#include "mainwindow/MainWindow.h"
+#include "security/LogInWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+const QString kKey = QStringLiteral("bench password");
+const QString kDatabaseName = QStringLiteral("Brindlewick Notes.db");
+// A keystroke must be handled within one frame at 60 Hz.
+constexpr double kFrameSeconds = 0.016;
+constexpr double kMemoryGoalMb = 200.0;
+
+struct Options {
+    NotesGenerator generator;
+    int repeat = 5;
+    QString dataDir;
+    QStringList variants{QStringLiteral("plain"), QStringLiteral("encrypted")};
+    QStringList only; // measure names (without the variant suffix); empty: all
+    // For the processes the benchmark starts.
+    QString child;
+    QString variant;
+    QString workDir;
+    int bigRow = -1;
+};
+
+void usage()
+{
+    std::fputs("usage: brindlewick-bench [--notes N] [--seed S] [--repeat R] [--data DIR]\n"
+               "                         [--variant plain|encrypted] [--measure NAME,...]\n"
+               "Generates the database once per size and seed (kept in DIR, by default\n"
+               "bench-data beside the build's bin folder) and prints one line per measure:\n"
+               "name, median seconds, ratio to its floor.\n",
+               stderr);
+}
+
+bool parse(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        auto value = [&]() -> QString { return i + 1 < argc ? QString::fromLocal8Bit(argv[++i]) : QString(); };
+        if (arg == "--notes")
+            o.generator.notes = value().toInt();
+        else if (arg == "--seed")
+            o.generator.seed = value().toUInt();
+        else if (arg == "--repeat")
+            o.repeat = qMax(1, value().toInt());
+        else if (arg == "--data")
+            o.dataDir = value();
+        else if (arg == "--variant")
+            o.variants = QStringList{value()};
+        else if (arg == "--measure")
+            o.only = value().split(',', Qt::SkipEmptyParts);
+        else if (arg == "--child")
+            o.child = value();
+        else if (arg == "--child-variant")
+            o.variant = value();
+        else if (arg == "--child-workdir")
+            o.workDir = value();
+        else if (arg == "--child-bigrow")
+            o.bigRow = value().toInt();
+        else
+            return false;
+    }
+    return o.generator.notes > 0;
+}
+
+QStringList childArguments(const Options& o, const QString& kind, const QString& variant, const QString& workDir)
+{
+    QStringList args{"--child", kind, "--child-variant", variant, "--child-workdir", workDir,
+                     "--repeat", QString::number(o.repeat), "--notes", QString::number(o.generator.notes),
+                     "--child-bigrow", QString::number(o.bigRow)};
+    if (!o.only.isEmpty())
+        args << "--measure" << o.only.join(',');
+    return args;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void report(const QString& name, const std::vector<double>& times, double floorSeconds,
+            const QString& floorName, const SQLDatabase::Activity* activity = nullptr)
+{
+    const double m = median(times);
+    std::printf("%s\t%.6f\t%.2f\n", qPrintable(name), m, floorSeconds > 0 ? m / floorSeconds : 0.0);
+    std::fflush(stdout);
+    QString details = QStringLiteral("# %1: %2 runs, %3..%4 s; floor (%5) %6 s")
+                          .arg(name)
+                          .arg(times.size())
+                          .arg(*std::min_element(times.begin(), times.end()), 0, 'f', 6)
+                          .arg(*std::max_element(times.begin(), times.end()), 0, 'f', 6)
+                          .arg(floorName)
+                          .arg(floorSeconds, 0, 'f', 6);
+    if (activity)
+        details += QStringLiteral("; statements %1, pages read %2, commits %3")
+                       .arg(activity->statements)
+                       .arg(activity->pagesRead)
+                       .arg(activity->commits);
+    std::fprintf(stderr, "%s\n", qPrintable(details));
+}
+
+template <class F> double seconds(F&& f)
+{
+    QElapsedTimer timer;
+    timer.start();
+    f();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+SQLDatabase::Activity difference(const SQLDatabase::Activity& after, const SQLDatabase::Activity& before)
+{
+    return {after.statements - before.statements, after.pagesRead - before.pagesRead,
+            after.commits - before.commits};
+}
+
+// Reads every row and every field of a SELECT, the way the program reads.
+qint64 stepThrough(SQLDatabase& db, const QString& sql)
+{
+    qint64 bytes = 0;
+    auto rows = db.SQLSelect(sql);
+    for (; rows && !rows->EOF(); rows->MoveNext())
+        for (int i = 1; i <= rows->FieldCount(); ++i)
+            bytes += rows->IdxField(i).StringValue().size();
+    return bytes;
+}
+
+QString fullScanSql()
+{
+    return QStringLiteral("SELECT * FROM Notes");
+}
+
+// --- the processes that run the program -----------------------------------------------------
+
+// Points HOME and the XDG folders at a new folder, so that the program's
+// preferences are the benchmark's own; the database stays in workDir.
+void prepareEnvironment(const QTemporaryDir& home)
+{
+    const QString root = home.path();
+    QDir().mkpath(root + "/config");
+    QDir().mkpath(root + "/run");
+    QFile::setPermissions(root + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", root.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (root + "/config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (root + "/data").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (root + "/cache").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (root + "/run").toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Starts the program's own start-up on the work copy, answering the master
+// password prompt of an encrypted file.
+MainWindow* startProgram(const Options& o)
+{
+    SupPrefs::PutPref(QStringLiteral("Location"), QDir(o.workDir).absolutePath() + "/");
+    SupPrefs::PutPref(QStringLiteral("WordCount"), QStringLiteral("True"));
+    SupPrefs::PutPref(QStringLiteral("CIdx"), QString::number(o.bigRow));
+    SupPrefs::PutPref(QStringLiteral("NIdx"), QStringLiteral("0"));
+    ModalTestHook::install([](Window* window) {
+        std::fprintf(stderr, "# unexpected window \"%s\"\n", qPrintable(window->Title()));
+        window->Hide();
+    });
+    if (o.variant == QLatin1String("encrypted"))
+        ModalTestHook::expect([](Window* window) {
+            if (auto* prompt = dynamic_cast<LogInWindow*>(window)) {
+                prompt->edPassword()->setText(kKey);
+                prompt->btnOk()->Push();
+            }
+        });
+    Application::Start([] { StartUp(); });
+    QApplication::processEvents();
+    return MainWindow::instance();
+}
+
+int rowOfId(Listbox* list, qint64 id)
+{
+    for (int row = 0; row < list->ListCount(); ++row)
+        if (list->Cell(row, 1).toLongLong() == id)
+            return row;
+    return -1;
+}
+
+qint64 idOf(SQLDatabase& db, const QString& sql)
+{
+    auto rows = db.SQLSelect(sql);
+    return rows && !rows->EOF() ? rows->IdxField(1).StringValue().toLongLong() : -1;
+}
+
+class WarmRun {
+public:
+    WarmRun(const Options& o, MainWindow* window) : m_o(o), m_window(window), m_db(*App::instance()->DB())
+    {
+        m_suffix = o.variant == QLatin1String("encrypted") ? QStringLiteral("-encrypted") : QString();
+    }
+
+    bool wanted(const QString& name) const { return m_o.only.isEmpty() || m_o.only.contains(name); }
+
+    // Runs op repeat times after one untimed run; before each run, prepare
+    // (untimed). The floor runs side by side, once per run of op.
+    void measure(const QString& name, const std::function<void()>& prepare, const std::function<void()>& op,
+                 const QString& floorName, const std::function<void()>& floor)
+    {
+        if (!wanted(name))
+            return;
+        std::vector<double> times, floors;
+        SQLDatabase::Activity activity;
+        for (int run = 0; run <= m_o.repeat; ++run) {
+            if (floor)
+                floors.push_back(seconds(floor));
+            if (prepare)
+                prepare();
+            const SQLDatabase::Activity before = m_db.activity();
+            const double t = seconds([&] {
+                op();
+                QApplication::processEvents();
+            });
+            activity = difference(m_db.activity(), before);
+            if (run > 0)
+                times.push_back(t);
+        }
+        if (floors.size() > 1)
+            floors.erase(floors.begin());
+        report(name + m_suffix, times, floor ? median(floors) : kFrameSeconds, floorName, &activity);
+    }
+
+    void measureFixedFloor(const QString& name, const std::function<void()>& prepare,
+                           const std::function<void()>& op, const QString& floorName)
+    {
+        measure(name, prepare, op, floorName, {});
+    }
+
+    void run()
+    {
+        Listbox* cats = m_window->CatList();
+        const qint64 bigId = idOf(m_db, "SELECT ID FROM Categories WHERE Category = '" + NotesGenerator::bigCategory() + "'");
+        const qint64 thousandId = idOf(m_db, "SELECT ID FROM Categories WHERE Category = '" + NotesGenerator::thousandCategory() + "'");
+        const qint64 tenId = idOf(m_db, "SELECT ID FROM Categories WHERE Category = '" + NotesGenerator::tenCategory() + "'");
+        const int bigRow = rowOfId(cats, bigId);
+        const int thousandRow = rowOfId(cats, thousandId);
+        const int tenRow = rowOfId(cats, tenId);
+        // The start-up runs remember the big category by its row.
+        QFile rowFile(m_o.workDir + "/bigrow");
+        if (rowFile.open(QIODevice::WriteOnly))
+            rowFile.write(QByteArray::number(bigRow));
+        rowFile.close();
+
+        auto fullScan = [this] { stepThrough(m_db, fullScanSql()); };
+        auto select = [cats](int row) { return [cats, row] { cats->setListIndex(row); }; };
+        const QString big = QString::number(m_o.generator.bigCount());
+        const QString thousand = QString::number(m_o.generator.thousandCount());
+
+        // The list of the big category against the same SELECT alone.
+        cats->setListIndex(bigRow);
+        const QString listSql = QStringLiteral(
+            "SELECT N.ID, N.Description, N.CategoryID, C.ID, N.SecureCode FROM Notes N, "
+            "Categories C WHERE N.CategoryID = C.ID");
+        const QString bigIdText = QString::number(bigId);
+        measure("list-" + big, {}, [this] { m_window->LoadNotes(0, false); }, "the list's SELECT stepped through",
+                [this, listSql, bigIdText] {
+                    auto rows = m_db.SQLSelect(listSql);
+                    qint64 bytes = 0;
+                    for (; rows && !rows->EOF(); rows->MoveNext()) {
+                        if (rows->IdxField(3).StringValue() != bigIdText)
+                            continue;
+                        for (int i : {1, 2, 5})
+                            bytes += rows->IdxField(i).StringValue().size();
+                    }
+                });
+
+        measure("switch-10", select(thousandRow), select(tenRow), "a full scan", fullScan);
+        measure("switch-" + thousand, select(tenRow), select(thousandRow), "a full scan", fullScan);
+        measure("switch-" + big, select(tenRow), select(bigRow), "a full scan", fullScan);
+
+        // Showing a note, as a click on its row does.
+        cats->setListIndex(thousandRow);
+        Listbox* notes = m_window->NoteList();
+        auto noteRow = [&](const QString& description) {
+            return rowOfId(notes, idOf(m_db, "SELECT ID FROM Notes WHERE Description = '" + description + "'"));
+        };
+        const int row1k = noteRow(NotesGenerator::note1k());
+        const int row100k = noteRow(NotesGenerator::note100k());
+        const int row1m = noteRow(NotesGenerator::note1m());
+        const qint64 id1m = notes->Cell(row1m, 1).toLongLong();
+        auto show = [this](int row) { return [this, row] { m_window->DisplayNote(row, false); }; };
+        auto readNote = [this, notes](int row) {
+            return [this, notes, row] {
+                stepThrough(m_db, "SELECT * FROM Notes WHERE ID = '" + notes->Cell(row, 1) + "'");
+            };
+        };
+        measure("show-1k", show(row100k), show(row1k), "reading the note", readNote(row1k));
+        measure("show-100k", show(row1k), show(row100k), "reading the note", readNote(row100k));
+        measure("show-1m", show(row1k), show(row1m), "reading the note", readNote(row1m));
+
+        // Typing in the 1 MB note with the word count on.
+        m_window->DisplayNote(row1m, false);
+        QWidget* editor = m_window->edNote()->widget();
+        editor->setFocus();
+        measureFixedFloor("key-1m", {}, [editor] { QTest::keyClick(editor, Qt::Key_A); }, "one frame");
+        measureFixedFloor("key-ctrl-c-1m", {}, [editor] { QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier); },
+                          "one frame");
+        measure("save-1m", [editor] { QTest::keyClick(editor, Qt::Key_B); }, [this] { m_window->SaveNote(); },
+                "writing the row through a record set", [this, id1m] {
+                    auto rows = m_db.SQLSelect("SELECT * FROM Notes WHERE ID = '" + QString::number(id1m) + "'");
+                    if (!rows || rows->EOF())
+                        return;
+                    rows->Edit();
+                    rows->Field("Note").setStringValue(rows->Field("Note").StringValue());
+                    rows->Update();
+                    m_db.Commit();
+                });
+
+        // A new note in the big category.
+        cats->setListIndex(bigRow);
+        measure("new-note-" + big, {}, [this] { m_window->NewNote(); }, "a full scan", fullScan);
+
+        // A step back and forward through the history: the big category and
+        // the 1% one were visited last.
+        cats->setListIndex(thousandRow);
+        m_window->DisplayNote(row1k, false);
+        measure("back", [this] { m_window->GoForward(); }, [this] { m_window->GoBack(); }, "a full scan", fullScan);
+        measure("forward", [this] { m_window->GoBack(); }, [this] { m_window->GoForward(); }, "a full scan", fullScan);
+
+        // Find over every note, a rare and a common term, whole word and not.
+        FindWindow* find = FindWindow::instance();
+        for (const QString& term : {NotesGenerator::rareTerm(), NotesGenerator::commonTerm()}) {
+            for (bool whole : {false, true}) {
+                const QString name = QStringLiteral("find-%1%2")
+                                         .arg(term == NotesGenerator::rareTerm() ? "rare" : "common")
+                                         .arg(whole ? "-whole" : "");
+                measure(name,
+                        [find, term, whole] {
+                            find->edFind()->setText(term);
+                            find->cbWhole()->setValue(whole);
+                        },
+                        [find] { find->btnFind()->Push(); }, "a full scan", fullScan);
+                if (wanted(name))
+                    std::fprintf(stderr, "# %s: %d rows found\n", qPrintable(name), find->Listbox1()->ListCount());
+            }
+        }
+    }
+
+private:
+    const Options& m_o;
+    MainWindow* m_window;
+    SQLDatabase& m_db;
+    QString m_suffix;
+};
+
+int runChild(int argc, char** argv, const Options& o)
+{
+    QTemporaryDir home;
+    prepareEnvironment(home);
+    // The offscreen platform cannot raise windows and says so each time the
+    // program shows its window; everything else is still reported.
+    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (!message.contains(QLatin1String("does not support raise()")))
+            previous(type, context, message);
+    });
+    QApplication qtApplication(argc, argv);
+    if (o.child == QLatin1String("startup")) {
+        // Start-up to filled lists, the big category remembered.
+        QElapsedTimer timer;
+        timer.start();
+        MainWindow* window = startProgram(o);
+        const double t = double(timer.nsecsElapsed()) / 1e9;
+        const SQLDatabase::Activity activity = App::instance()->DB()->activity();
+        std::printf("%.6f %lld %lld %lld %d\n", t, activity.statements, activity.pagesRead, activity.commits,
+                    window->NoteList()->ListCount());
+        std::fflush(stdout);
+        ::_exit(0);
+    }
+    MainWindow* window = startProgram(o);
+    if (!window || !App::instance()->DB() || !App::instance()->DB()->isConnected()) {
+        std::fputs("# the program did not open the database\n", stderr);
+        ::_exit(1);
+    }
+    if (o.child == QLatin1String("memory")) {
+        // 150 keys typed into the 1 MB note: the undo list keeps its whole
+        // text after each.
+        Listbox* cats = window->CatList();
+        SQLDatabase& db = *App::instance()->DB();
+        cats->setListIndex(rowOfId(cats, idOf(db, "SELECT ID FROM Categories WHERE Category = '" +
+                                                      NotesGenerator::thousandCategory() + "'")));
+        window->DisplayNote(rowOfId(window->NoteList(), idOf(db, "SELECT ID FROM Notes WHERE Description = '" +
+                                                                   NotesGenerator::note1m() + "'")),
+                            false);
+        QWidget* editor = window->edNote()->widget();
+        editor->setFocus();
+        for (int i = 0; i < 150; ++i) {
+            QTest::keyClick(editor, Qt::Key(Qt::Key_A + i % 26));
+            QApplication::processEvents();
+        }
+        struct rusage usage = {};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%.1f\n", double(usage.ru_maxrss) / 1024.0);
+        std::fflush(stdout);
+        ::_exit(0);
+    }
+    WarmRun(o, window).run();
+    std::fflush(stdout);
+    // The measures changed the work copy; nothing of it is kept.
+    ::_exit(0);
+}
+
+// --- the process that runs the others -------------------------------------------------------------
+
+QString runChildProcess(const QStringList& args)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), args);
+    child.waitForFinished(-1);
+    return QString::fromLocal8Bit(child.readAllStandardOutput());
+}
+
+bool ensureDatabases(const Options& o, QString* plain, QString* encrypted)
+{
+    const QString tag = QStringLiteral("%1-%2").arg(o.generator.notes).arg(o.generator.seed);
+    *plain = o.dataDir + "/plain-" + tag + "/" + kDatabaseName;
+    *encrypted = o.dataDir + "/encrypted-" + tag + "/" + kDatabaseName;
+    QString error;
+    if (!QFile::exists(*plain)) {
+        std::fprintf(stderr, "# generating %d notes (seed %u)\n", o.generator.notes, o.generator.seed);
+        QDir().mkpath(QFileInfo(*plain).absolutePath());
+        const QString partial = *plain + ".partial";
+        QFile::remove(partial);
+        if (!o.generator.write(partial, &error) || !QFile::rename(partial, *plain)) {
+            std::fprintf(stderr, "# could not generate the database: %s\n", qPrintable(error));
+            return false;
+        }
+    }
+    if (!QFile::exists(*encrypted)) {
+        std::fputs("# encrypting a copy with the program's cipher settings\n", stderr);
+        QDir().mkpath(QFileInfo(*encrypted).absolutePath());
+        const QString partial = *encrypted + ".partial";
+        QFile::remove(partial);
+        QFile::copy(*plain, partial);
+        SQLDatabase db;
+        db.setDatabaseFile(FolderItem(partial));
+        if (!db.Connect() || !db.Encrypt(kKey)) {
+            std::fprintf(stderr, "# could not encrypt: %s\n", qPrintable(db.ErrorMessage()));
+            return false;
+        }
+        db.Close();
+        if (!QFile::rename(partial, *encrypted))
+            return false;
+    }
+    return true;
+}
+
+bool wantedMeasure(const Options& o, const QString& name)
+{
+    return o.only.isEmpty() || o.only.contains(name);
+}
+
+int runAll(int argc, char** argv, Options o)
+{
+    QCoreApplication core(argc, argv);
+    if (o.dataDir.isEmpty())
+        o.dataDir = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../bench-data");
+    QString plain, encrypted;
+    if (!ensureDatabases(o, &plain, &encrypted))
+        return 1;
+    std::fprintf(stderr, "# database: %.0f MB, %d notes\n", QFileInfo(plain).size() / 1048576.0, o.generator.notes);
+
+    for (const QString& variant : o.variants) {
+        const QString source = variant == QLatin1String("encrypted") ? encrypted : plain;
+        const QString suffix = variant == QLatin1String("encrypted") ? QStringLiteral("-encrypted") : QString();
+        QTemporaryDir work(o.dataDir + "/work-XXXXXX");
+        if (!QFile::copy(source, work.path() + "/" + kDatabaseName))
+            return 1;
+        // Warm measures in one process, which also finds the big category's
+        // row for the start-ups.
+        o.bigRow = -1;
+        std::fputs(qPrintable(runChildProcess(childArguments(o, "warm", variant, work.path()))), stdout);
+        std::fflush(stdout);
+        QFile rowFile(work.path() + "/bigrow");
+        if (rowFile.open(QIODevice::ReadOnly))
+            o.bigRow = rowFile.readAll().toInt();
+
+        if (wantedMeasure(o, "startup")) {
+            // A fresh process each time; the floor opens the file (the key
+            // derivation, for a keyed file) and reads every page once.
+            std::vector<double> times, floors;
+            QString counters;
+            for (int run = 0; run <= o.repeat; ++run) {
+                const QStringList fields =
+                    runChildProcess(childArguments(o, "startup", variant, work.path())).split(' ');
+                const double floor = seconds([&] {
+                    SQLDatabase db;
+                    db.setDatabaseFile(FolderItem(work.path() + "/" + kDatabaseName));
+                    db.setEncryptionKey(suffix.isEmpty() ? QString() : kKey);
+                    if (db.Connect())
+                        stepThrough(db, fullScanSql());
+                });
+                if (run == 0 || fields.size() < 5)
+                    continue;
+                times.push_back(fields[0].toDouble());
+                floors.push_back(floor);
+                counters = fields.mid(1).join(' ');
+            }
+            if (!times.empty()) {
+                const QStringList c = counters.split(' ');
+                SQLDatabase::Activity activity{c.value(0).toLongLong(), c.value(1).toLongLong(),
+                                               c.value(2).toLongLong()};
+                report("startup" + suffix, times, median(floors), "opening and a full scan", &activity);
+            }
+        }
+        if (wantedMeasure(o, "memory-150-keys-1m")) {
+            const double mb = runChildProcess(childArguments(o, "memory", variant, work.path())).trimmed().toDouble();
+            // Megabytes, not seconds; the ratio is to the goal.
+            std::printf("%s\t%.1f\t%.2f\n", qPrintable("memory-150-keys-1m" + suffix), mb, mb / kMemoryGoalMb);
+            std::fprintf(stderr, "# memory-150-keys-1m%s: peak resident MB after 150 keys in the 1 MB note; goal %.0f MB\n",
+                         qPrintable(suffix), kMemoryGoalMb);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (!parse(argc, argv, o)) {
+        usage();
+        return 2;
+    }
+    if (!o.child.isEmpty())
+        return runChild(argc, argv, o);
+    return runAll(argc, argv, o);
+}
