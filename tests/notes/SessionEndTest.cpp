@@ -1,13 +1,15 @@
-#include "NotesFixture.h"
+#include "support/NotesProgram.h"
 
-#include "framework/app/Application.h"
 #include "controls/undoEditFieldClass.h"
+#include "framework/app/Application.h"
 #include "mainwindow/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <csignal>
 #include <iostream>
+
+using NotesTest = bwtest::NotesProgramTest;
 
 // The session ending (SIGTERM at log-out) closes the program as Quit does:
 // the shown note's edits are written and the database closed before the
@@ -19,7 +21,7 @@ TEST_F(NotesTest, SessionEnd_SavesTheShownNoteAndClosesTheDatabase)
     EXPECT_EXIT(
         {
             addNote(addCategory("Work"), "Plan", "stored");
-            start();
+            startProgram();
             Application::handleTermination();
             window->edNote()->setText("typed before the log-out");
             Application::setExitFunctionForTesting([this](int) {

@@ -1,4 +1,4 @@
-#include "NotesFixture.h"
+#include "support/NotesProgram.h"
 
 #include "controls/undoEditFieldClass.h"
 #include "core/Globals.h"
@@ -10,6 +10,8 @@
 #include <QTest>
 #include <functional>
 
+using NotesTest = bwtest::NotesProgramTest;
+
 // The word count in the position line follows every kind of change to the
 // shown text, however it is made, and whichever note is shown: a count kept
 // from an earlier text would show a stale number.
@@ -19,7 +21,7 @@ TEST_F(NotesTest, TheWordCountFollowsEveryChangeToTheText)
     const qint64 cat = addCategory("Work");
     addNote(cat, "A first", "one two three");
     addNote(cat, "B second", "alpha beta");
-    start();
+    startProgram();
     Globals::WordCount = true;
     ASSERT_EQ(window->edNote()->Text(), "one two three");
     QWidget* editor = window->edNote()->widget();
@@ -49,7 +51,8 @@ TEST_F(NotesTest, TheWordCountFollowsEveryChangeToTheText)
         {"text set", [&] { window->edNote()->setText("a  b"); }, "3"},
         {"another note shown", [&] { showRow(1); }, "2"},
         {"the first shown again", [&] { showRow(0); }, "3"},
-        {"text set to the same words anew", [&] { window->edNote()->setText(QString("a  b")); }, "3"},
+        {"text set to the same words anew", [&] { window->edNote()->setText(QString("a  b")); },
+         "3"},
         {"emptied", [&] { window->edNote()->setText(QString()); }, "0"},
     };
     for (const Step& step : steps) {
