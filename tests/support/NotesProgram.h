@@ -56,10 +56,11 @@ protected:
     // that makes a later statement fail, say).
     static void onProgramConnection(const QString& statement);
 
-    // What the file holds, read by a connection of its own: the one the
-    // program uses, with its key, once the program runs. The first column of
-    // every row a query answers, as text, and of its first row ("<none>" when
-    // no row comes back).
+    // What the database file holds, read by a connection of their own (to
+    // the program's file with the program's key once it runs, so that a
+    // moved or re-keyed file is still read): the first column of every row a
+    // query answers, as text, and of its first row ("<none>" when no row
+    // comes back).
     QStringList storedColumn(const QString& select) const;
     QString storedValue(const QString& select) const;
     // All category names, sorted; one category's note descriptions, sorted.
