@@ -29,11 +29,30 @@ public:
     // folding once per row rather than in every comparison makes sorting a
     // long list several times faster.
     QString sortKey;
+    // The key's first four UTF-16 units, the first one highest, short keys
+    // padded with 0. Unequal prefixes order two keys as the keys themselves
+    // do, so most comparisons are one integer compare; equal ones leave it
+    // to the whole keys.
+    quint64 sortPrefix = 0;
+
+    void setSortKey(const QString& text)
+    {
+        sortKey = text.toCaseFolded();
+        sortPrefix = 0;
+        for (qsizetype i = 0; i < 4; ++i)
+            sortPrefix = (sortPrefix << 16) | (i < sortKey.size() ? sortKey.at(i).unicode() : 0u);
+    }
+    bool sortsBefore(const ListboxRow& other) const
+    {
+        if (sortPrefix != other.sortPrefix)
+            return sortPrefix < other.sortPrefix;
+        return sortKey < other.sortKey;
+    }
 
     // Sort orders rows case-insensitively; Qt's own order is by code point.
     bool operator<(const QTreeWidgetItem& other) const override
     {
-        return sortKey < static_cast<const ListboxRow&>(other).sortKey;
+        return sortsBefore(static_cast<const ListboxRow&>(other));
     }
 };
 
@@ -152,6 +171,7 @@ private:
 
 Listbox::Listbox() : Control(new ListboxView(this))
 {
+    m_view = static_cast<ListboxView*>(Control::widget());
     ListboxView* v = view();
     v->setColumnCount(1);
     v->setRootIsDecorated(false);
@@ -172,6 +192,7 @@ Listbox::Listbox() : Control(new ListboxView(this))
     header->setSectionsMovable(false);
     header->setSectionsClickable(false);
     header->setSectionResizeMode(QHeaderView::Fixed);
+    v->installEventFilter(this);
     v->viewport()->installEventFilter(this);
     connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         // Changes that no call of ours and no handled input made (Qt's own
@@ -183,11 +204,9 @@ Listbox::Listbox() : Control(new ListboxView(this))
     });
 }
 
-Listbox::~Listbox() = default;
-
-ListboxView* Listbox::view() const
+Listbox::~Listbox()
 {
-    return static_cast<ListboxView*>(widget());
+    qDeleteAll(m_gathered);
 }
 
 QList<QWidget*> Listbox::inputWidgets() const
@@ -199,7 +218,22 @@ ListboxRow* Listbox::rowItem(int row) const
 {
     if (row < 0 || row >= ListCount())
         return nullptr;
+    const int inView = view()->topLevelItemCount();
+    if (row >= inView)
+        return m_gathered[size_t(row - inView)];
     return static_cast<ListboxRow*>(view()->topLevelItem(row));
+}
+
+// One insertion of many rows costs Qt's model and view about what one row
+// does; the rows gathered since the last call go in together, after the
+// view's own and in the order they were added.
+void Listbox::insertGatheredRows() const
+{
+    if (m_gathered.empty() || !m_view)
+        return;
+    const QList<QTreeWidgetItem*> rows(m_gathered.begin(), m_gathered.end());
+    m_gathered.clear();
+    m_view->addTopLevelItems(rows);
 }
 
 // --- columns -------------------------------------------------------------------
@@ -292,6 +326,7 @@ void Listbox::setHeading(int column, const QString& text)
 
 void Listbox::setDefaultRowHeight(int height)
 {
+    insertGatheredRows();
     m_rowHeight = height;
     view()->doItemsLayout();
 }
@@ -316,13 +351,25 @@ void Listbox::AddRow(const QStringList& cells)
     for (int c = 0; c < cells.size(); ++c)
         row->setText(c, cells[c]);
     SelectionBatch batch(this);
-    view()->addTopLevelItem(row);
+    m_gathered.push_back(row);
     m_lastIndex = ListCount() - 1;
+    // Rows that nothing asks for still reach the view once the program is
+    // back in the event loop.
+    if (!m_insertPosted) {
+        m_insertPosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_insertPosted = false;
+                insertGatheredRows();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 int Listbox::ListCount() const
 {
-    return view()->topLevelItemCount();
+    return view()->topLevelItemCount() + int(m_gathered.size());
 }
 
 QString Listbox::Cell(int row, int column) const
@@ -366,6 +413,7 @@ void Listbox::setRowPicture(int row, PicturePtr picture)
 
 void Listbox::RemoveRow(int row)
 {
+    insertGatheredRows();
     ListboxRow* item = rowItem(row);
     if (!item)
         return;
@@ -380,6 +428,8 @@ void Listbox::RemoveRow(int row)
 void Listbox::DeleteAllRows()
 {
     SelectionBatch batch(this);
+    qDeleteAll(m_gathered);
+    m_gathered.clear();
     view()->clear();
     m_lastIndex = -1;
 }
@@ -413,12 +463,14 @@ QSet<quint64> Listbox::selectedIds() const
 
 int Listbox::ListIndex() const
 {
+    insertGatheredRows();
     const QList<int> rows = selectedRows();
     return rows.isEmpty() ? -1 : *std::min_element(rows.begin(), rows.end());
 }
 
 void Listbox::setListIndex(int row)
 {
+    insertGatheredRows();
     SelectionBatch batch(this);
     ListboxView* v = view();
     if (row < 0) {
@@ -434,12 +486,14 @@ void Listbox::setListIndex(int row)
 
 bool Listbox::Selected(int row) const
 {
+    insertGatheredRows();
     ListboxRow* item = rowItem(row);
     return item && item->isSelected();
 }
 
 void Listbox::setSelected(int row, bool selected)
 {
+    insertGatheredRows();
     ListboxRow* item = rowItem(row);
     if (!item)
         return;
@@ -457,6 +511,7 @@ void Listbox::setSelected(int row, bool selected)
 
 int Listbox::SelCount() const
 {
+    insertGatheredRows();
     return int(selectedIds().size());
 }
 
@@ -544,12 +599,14 @@ void Listbox::handlePress(QMouseEvent* event)
 
 int Listbox::ScrollPosition() const
 {
+    insertGatheredRows();
     view()->settle();
     return view()->verticalScrollBar()->value();
 }
 
 void Listbox::setScrollPosition(int row)
 {
+    insertGatheredRows();
     view()->settle();
     view()->verticalScrollBar()->setValue(row);
 }
@@ -562,18 +619,36 @@ void Listbox::Sort()
     SelectionBatch batch(this);
     ListboxView* v = view();
     const int scroll = v->verticalScrollBar()->value();
-    // Sorted in place by Qt's stable sort (ListboxRow's order): the selection
-    // and the current row follow their rows, and a long list is not taken
-    // apart and rebuilt row by row.
-    for (int row = 0; row < ListCount(); ++row)
-        rowItem(row)->sortKey = rowItem(row)->text(column).toCaseFolded();
-    v->invisibleRootItem()->sortChildren(column, Qt::AscendingOrder);
+    for (int row = 0; row < v->topLevelItemCount(); ++row) {
+        auto* item = static_cast<ListboxRow*>(v->topLevelItem(row));
+        item->setSortKey(item->text(column));
+    }
+    for (ListboxRow* item : m_gathered)
+        item->setSortKey(item->text(column));
+    const auto sortsBefore = [](const ListboxRow* a, const ListboxRow* b) { return a->sortsBefore(*b); };
+    if (v->topLevelItemCount() == 0) {
+        // A list being filled: nothing is in the view, so nothing is selected
+        // or current, and the gathered rows go in already in order. The
+        // same stable sort on the same order gives what Qt's would.
+        std::stable_sort(m_gathered.begin(), m_gathered.end(), sortsBefore);
+        insertGatheredRows();
+    } else {
+        // Sorted in place by Qt's stable sort (ListboxRow's order): the
+        // selection and the current row follow their rows, and a long list
+        // is not taken apart and rebuilt row by row.
+        insertGatheredRows();
+        v->invisibleRootItem()->sortChildren(column, Qt::AscendingOrder);
+    }
     v->settle();
     v->verticalScrollBar()->setValue(scroll);
 }
 
 bool Listbox::eventFilter(QObject* watched, QEvent* event)
 {
+    // Whatever the view is about to handle (a paint, a press, a key) sees
+    // every row.
+    if (!m_gathered.empty() && (watched == view() || watched == view()->viewport()))
+        insertGatheredRows();
     // Percentages follow the list's width, scroll bar or not.
     if (watched == view()->viewport() && event->type() == QEvent::Resize)
         applyColumnWidths();
