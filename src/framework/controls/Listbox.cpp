@@ -29,23 +29,28 @@ public:
     // folding once per row rather than in every comparison makes sorting a
     // long list several times faster.
     QString sortKey;
-    // The key's first four UTF-16 units, the first one highest, short keys
-    // padded with 0. Unequal prefixes order two keys as the keys themselves
-    // do, so most comparisons are one integer compare; equal ones leave it
-    // to the whole keys.
-    quint64 sortPrefix = 0;
+    // The key's first eight UTF-16 units, four to a number, the first one
+    // highest, short keys padded with 0. Unequal prefixes order two keys as
+    // the keys themselves do, so most comparisons are an integer compare or
+    // two; equal ones leave it to the whole keys.
+    quint64 sortPrefix[2] = {0, 0};
 
     void setSortKey(const QString& text)
     {
         sortKey = text.toCaseFolded();
-        sortPrefix = 0;
-        for (qsizetype i = 0; i < 4; ++i)
-            sortPrefix = (sortPrefix << 16) | (i < sortKey.size() ? sortKey.at(i).unicode() : 0u);
+        for (qsizetype part = 0; part < 2; ++part) {
+            quint64 prefix = 0;
+            for (qsizetype i = part * 4; i < part * 4 + 4; ++i)
+                prefix = (prefix << 16) | (i < sortKey.size() ? sortKey.at(i).unicode() : 0u);
+            sortPrefix[part] = prefix;
+        }
     }
     bool sortsBefore(const ListboxRow& other) const
     {
-        if (sortPrefix != other.sortPrefix)
-            return sortPrefix < other.sortPrefix;
+        if (sortPrefix[0] != other.sortPrefix[0])
+            return sortPrefix[0] < other.sortPrefix[0];
+        if (sortPrefix[1] != other.sortPrefix[1])
+            return sortPrefix[1] < other.sortPrefix[1];
         return sortKey < other.sortKey;
     }
 
