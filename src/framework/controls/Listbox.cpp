@@ -35,9 +35,31 @@ public:
     // two; equal ones leave it to the whole keys.
     quint64 sortPrefix[2] = {0, 0};
 
+    // Qt folds every character through the Unicode tables; ASCII text
+    // (nearly every row) folds by lowering its 26 capitals alone, and text
+    // without capitals is its own key.
+    static QString folded(const QString& text)
+    {
+        if (!QtPrivate::isAscii(QStringView(text)))
+            return text.toCaseFolded();
+        const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
+        const qsizetype size = text.size();
+        qsizetype i = 0;
+        while (i < size && !(chars[i] >= u'A' && chars[i] <= u'Z'))
+            ++i;
+        if (i == size)
+            return text;
+        QString lower = text;
+        auto* out = reinterpret_cast<char16_t*>(lower.data());
+        for (; i < size; ++i)
+            if (out[i] >= u'A' && out[i] <= u'Z')
+                out[i] = char16_t(out[i] + 32);
+        return lower;
+    }
+
     void setSortKey(const QString& text)
     {
-        sortKey = text.toCaseFolded();
+        sortKey = folded(text);
         for (qsizetype part = 0; part < 2; ++part) {
             quint64 prefix = 0;
             for (qsizetype i = part * 4; i < part * 4 + 4; ++i)
@@ -630,12 +652,30 @@ void Listbox::Sort()
     }
     for (ListboxRow* item : m_gathered)
         item->setSortKey(item->text(column));
-    const auto sortsBefore = [](const ListboxRow* a, const ListboxRow* b) { return a->sortsBefore(*b); };
     if (v->topLevelItemCount() == 0) {
         // A list being filled: nothing is in the view, so nothing is selected
         // or current, and the gathered rows go in already in order. The
-        // same stable sort on the same order gives what Qt's would.
-        std::stable_sort(m_gathered.begin(), m_gathered.end(), sortsBefore);
+        // same stable sort on the same order gives what Qt's would. The
+        // prefixes are sorted side by side with their rows, so that most
+        // comparisons read neighbouring memory instead of two rows anywhere
+        // on the heap.
+        struct Entry {
+            quint64 prefix[2];
+            ListboxRow* row;
+        };
+        std::vector<Entry> entries;
+        entries.reserve(m_gathered.size());
+        for (ListboxRow* row : m_gathered)
+            entries.push_back({{row->sortPrefix[0], row->sortPrefix[1]}, row});
+        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            if (a.prefix[0] != b.prefix[0])
+                return a.prefix[0] < b.prefix[0];
+            if (a.prefix[1] != b.prefix[1])
+                return a.prefix[1] < b.prefix[1];
+            return a.row->sortKey < b.row->sortKey;
+        });
+        for (size_t i = 0; i < entries.size(); ++i)
+            m_gathered[i] = entries[i].row;
         insertGatheredRows();
     } else {
         // Sorted in place by Qt's stable sort (ListboxRow's order): the
