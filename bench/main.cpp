@@ -12,6 +12,7 @@
 #include "core/SupPrefs.h"
 #include "framework/app/ModalTestHook.h"
 #include "dialogs/FindWindow.h"
+#include "dialogs/MoveToWindow.h"
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/Listbox.h"
 #include "framework/controls/PushButton.h"
@@ -374,6 +375,48 @@ public:
                     std::fprintf(stderr, "# %s: %d rows found\n", qPrintable(name), find->Listbox1()->ListCount());
             }
         }
+
+        // Last, as they take notes out of the big category: deleting the
+        // first 1, 100 and 1,000 notes of its list (one commit each), and
+        // moving 1,000 to the small category through the Move to window.
+        SupPrefs::PutPref(QStringLiteral("ConfirmDelete"), QStringLiteral("False"));
+        auto selectFirst = [this, cats, notes, bigRow](int count) {
+            return [this, cats, notes, bigRow, count] {
+                if (cats->ListIndex() != bigRow)
+                    cats->setListIndex(bigRow);
+                notes->setListIndex(0);
+                for (int row = 1; row < count && row < notes->ListCount(); ++row)
+                    notes->setSelected(row, true);
+                QApplication::processEvents();
+            };
+        };
+        cats->setListIndex(bigRow);
+        const int needed = (m_o.repeat + 1) * (1 + 100 + 1000 + 1000);
+        if (notes->ListCount() < needed) {
+            std::fprintf(stderr, "# delete and move: the big category needs %d notes for %d runs\n", needed,
+                         m_o.repeat + 1);
+            return;
+        }
+        for (int count : {1, 100, 1000})
+            measure(QStringLiteral("delete-%1").arg(count), selectFirst(count), [this] { m_window->DeleteNote(); },
+                    "a full scan", fullScan);
+        const QString tenIdText = QString::number(tenId);
+        measure(
+            "move-1000", selectFirst(1000),
+            [this, tenIdText] {
+                ModalTestHook::expect([tenIdText](Window* window) {
+                    auto* move = dynamic_cast<MoveToWindow*>(window);
+                    if (!move)
+                        return;
+                    Listbox* targets = move->Listbox1();
+                    for (int row = 0; row < targets->ListCount(); ++row)
+                        if (targets->Cell(row, 1) == tenIdText)
+                            targets->setListIndex(row);
+                    move->btnOk()->Push();
+                });
+                m_window->MoveNote();
+            },
+            "a full scan", fullScan);
     }
 
 private:

@@ -17,7 +17,6 @@
 #include "mainwindow/MainWindow.h"
 
 #include <QHash>
-#include <QStringTokenizer>
 #include <algorithm>
 #include <vector>
 
@@ -258,9 +257,21 @@ bool FindWindow::CheckMatch(const QString& term, const QString& text) const
     const QString searched = m_cbCase->Value() ? text : Uppercase(text);
     if (!m_cbWhole->Value())
         return searched.contains(term, Qt::CaseSensitive);
-    for (QStringView field : QStringTokenizer(searched, u' ', Qt::SkipEmptyParts))
-        if (field == term)
+    // A whole word is a field between spaces. Such a field equals the term
+    // exactly where the term, holding no space itself, is found with a
+    // space or an end of the text on either side; the engine's search finds
+    // the places many characters at a time, where splitting went through
+    // every field of every note.
+    if (term.isEmpty() || term.contains(u' '))
+        return false;
+    const qsizetype length = term.size();
+    for (qsizetype at = searched.indexOf(term, 0, Qt::CaseSensitive); at >= 0;
+         at = searched.indexOf(term, at + 1, Qt::CaseSensitive)) {
+        const bool fieldStarts = at == 0 || searched.at(at - 1) == u' ';
+        const bool fieldEnds = at + length == searched.size() || searched.at(at + length) == u' ';
+        if (fieldStarts && fieldEnds)
             return true;
+    }
     return false;
 }
 
@@ -269,10 +280,15 @@ QString FindWindow::NoteText(const QString& stored)
     // Nearly every note ends its lines with "\n" alone and is searched as
     // it is: copying 230 MB of notes character by character took most of a
     // find's time.
-    const bool plain = std::none_of(stored.cbegin(), stored.cend(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return u == u'\r' || u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1;
-    });
+    // ASCII text can hold only the first of the line ends to convert, and
+    // both questions are answered many characters at a time.
+    const bool plain = QtPrivate::isAscii(QStringView(stored))
+                           ? !stored.contains(u'\r')
+                           : std::none_of(stored.cbegin(), stored.cend(), [](QChar c) {
+                                 const char16_t u = c.unicode();
+                                 return u == u'\r' || u == 0x2028 || u == 0x2029 || u == 0xFDD0 ||
+                                        u == 0xFDD1;
+                             });
     if (plain)
         return stored;
     QString text;

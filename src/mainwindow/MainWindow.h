@@ -2,7 +2,10 @@
 
 #include "framework/app/Window.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 class AppleMenuItem;
 class CheckBox;
@@ -230,6 +233,19 @@ private:
     // The ID of the category at row SaveToCat when the shown note was loaded.
     int m_saveToCatId = -1;
     bool m_backForward = false;
+    // The note rows that the load inside LoadCats read, offered to the next
+    // load (start-up and a database change load the same list twice in a
+    // row); taken only while the database shows no change since.
+    struct NoteListRows {
+        const void* db = nullptr;
+        qint64 dataVersion = -1;
+        QString catId;
+        QStringList descriptions;
+        QStringList ids;
+        QList<bool> locked;
+    };
+    std::optional<NoteListRows> m_noteRowsForNextLoad;
+    bool m_loadingCats = false;
 
     undoEditFieldClass* m_edNote = nullptr;
     Splitview* m_Splitview1 = nullptr;

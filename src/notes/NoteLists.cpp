@@ -36,6 +36,8 @@ void MainWindow::LoadCats(int rowToSelect)
     // would vanish. Saving first keeps them (nothing happens when unmodified).
     SaveNote();
 
+    m_noteRowsForNextLoad.reset();
+    m_loadingCats = true;
     CatList()->DeleteAllRows();
     CatList()->setSortedColumn(0);
 
@@ -56,34 +58,65 @@ void MainWindow::LoadCats(int rowToSelect)
             rs->Close();
         }
     }
+    m_loadingCats = false;
     ShowInfo(NoteList()->ListIndex());
 }
 
 void MainWindow::LoadNotes(int rowToSelect, bool showNote)
 {
+    std::optional<NoteListRows> earlier = std::move(m_noteRowsForNextLoad);
+    m_noteRowsForNextLoad.reset();
+
     NoteList()->DeleteAllRows();
     NoteList()->setSortedColumn(0);
 
     SQLDatabase* db = App::instance() ? App::instance()->DB() : nullptr;
     if (db) {
-        std::unique_ptr<RecordSet> rs = db->SQLSelect(QStringLiteral(
-            "SELECT N.ID, N.Description, N.CategoryID, C.ID, N.SecureCode FROM Notes N, "
-            "Categories C WHERE N.CategoryID = C.ID"));
-        if (rs) {
-            const int catRow = CatList()->ListIndex();
-            const QString catId = catRow >= 0 ? CatList()->Cell(catRow, 1) : QString();
+        const int catRow = CatList()->ListIndex();
+        const QString catId = catRow >= 0 ? CatList()->Cell(catRow, 1) : QString();
+        const qint64 dataVersion = db->dataVersion();
+        // The same SELECT on an unchanged file gives the same rows in the
+        // same order: rows read moments before are taken instead of reading
+        // every note again.
+        const bool reuse = earlier && catRow >= 0 && earlier->db == db &&
+                           earlier->dataVersion == dataVersion && earlier->catId == catId;
+        std::unique_ptr<RecordSet> rs;
+        if (!reuse)
+            rs = db->SQLSelect(QStringLiteral(
+                "SELECT N.ID, N.Description, N.CategoryID, C.ID, N.SecureCode FROM Notes N, "
+                "Categories C WHERE N.CategoryID = C.ID"));
+        if (rs || reuse) {
             const PicturePtr padlock = padlock_16();
             const PicturePtr document = document_16();
-            if (catRow >= 0) {
+            auto addRow = [&](const QString& description, const QString& id, bool locked) {
+                NoteList()->AddRow(description);
+                const int row = NoteList()->LastIndex();
+                NoteList()->setCell(row, 1, id);
+                NoteList()->setRowPicture(row, locked ? padlock : document);
+            };
+            if (reuse) {
+                for (qsizetype i = 0; i < earlier->ids.size(); ++i)
+                    addRow(earlier->descriptions[i], earlier->ids[i], earlier->locked[i]);
+            } else if (catRow >= 0) {
+                NoteListRows read;
+                read.db = db;
+                read.dataVersion = dataVersion;
+                read.catId = catId;
                 for (; !rs->EOF(); rs->MoveNext()) {
                     if (rs->IdxField(3).StringValue() != catId)
                         continue;
-                    NoteList()->AddRow(rs->IdxField(2).StringValue());
-                    const int row = NoteList()->LastIndex();
-                    NoteList()->setCell(row, 1, rs->IdxField(1).StringValue());
-                    NoteList()->setRowPicture(
-                        row, rs->IdxField(5).StringValue().isEmpty() ? document : padlock);
+                    const QString description = rs->IdxField(2).StringValue();
+                    const QString id = rs->IdxField(1).StringValue();
+                    const bool locked = !rs->IdxField(5).StringValue().isEmpty();
+                    addRow(description, id, locked);
+                    if (m_loadingCats) {
+                        read.descriptions.append(description);
+                        read.ids.append(id);
+                        read.locked.append(locked);
+                    }
                 }
+                if (m_loadingCats)
+                    m_noteRowsForNextLoad = std::move(read);
             }
             NoteList()->Sort();
             if (NoteList()->ListCount() > 0) {
@@ -92,7 +125,8 @@ void MainWindow::LoadNotes(int rowToSelect, bool showNote)
                 if (showNote)
                     DisplayNote(toShow, true);
             }
-            rs->Close();
+            if (rs)
+                rs->Close();
         }
     }
 

@@ -537,3 +537,39 @@ TEST_F(FindWindowTest, Layout_ButtonsWiderThanTheDesignStayInsideTheWindow)
         EXPECT_LE(find->edFind()->Left() + find->edFind()->Width(), find->btnFind()->Left());
     });
 }
+
+// A whole word is a field of the text split at spaces: the search must
+// answer as splitting does, for terms and texts of every shape.
+TEST_F(FindWindowTest, Search_WholeWordMatchesExactlyTheFieldsBetweenSpaces)
+{
+    auto db = makeDatabase();
+    bwtest::addNote(*db, bwtest::addCategory(*db, "Pets"), "cat", "");
+    db->Close();
+    startProgram();
+
+    const QStringList pieces = {"cat", " ", "cat", " ", "  ", "ca", "t", "c", "catcat", "\t",
+                                QString(QChar(0x00A0)), ","};
+    const QStringList terms = {"cat", "ca", "at", "catcat", "cat cat", "c", ",", "cat,", "t c", "x"};
+    runFindWindow([&](FindWindow* find) {
+        find->cbWhole()->setValue(true);
+        find->cbCase()->setValue(true);
+        std::mt19937 random(7);
+        int matches = 0;
+        QStringList texts = {"cat cat", "x cat cat", "cat cat ", "the cat", "cat\tcat", "catcat cat"};
+        for (int n = 0; n < 3000; ++n) {
+            QString text;
+            for (int p = int(random() % 7); p > 0; --p)
+                text += pieces.at(int(random() % unsigned(pieces.size())));
+            texts << text;
+        }
+        for (const QString& text : texts) {
+            for (const QString& term : terms) {
+                const bool expected = text.split(u' ', Qt::SkipEmptyParts).contains(term);
+                ASSERT_EQ(find->CheckMatch(term, text), expected)
+                    << "term \"" << term.toStdString() << "\" in \"" << text.toStdString() << "\"";
+                matches += expected;
+            }
+        }
+        EXPECT_GT(matches, 500) << "the texts should hold many whole words to find";
+    });
+}

@@ -1,8 +1,14 @@
 #include "support/NotesProgram.h"
 
+#include "core/App.h"
 #include "core/Pictures.h"
+#include "core/SupPrefs.h"
 #include "framework/controls/Listbox.h"
+#include "framework/database/SQLDatabase.h"
 #include "mainwindow/MainWindow.h"
+#include "notes/History.h"
+
+#include <functional>
 
 using NotesTest = bwtest::NotesProgramTest;
 
@@ -87,4 +93,120 @@ TEST_F(NotesTest, EscapeSQLDataDoublesEverySingleQuote)
     };
     for (const auto& [text, escaped] : cases)
         EXPECT_EQ(window->EscapeSQLData(text), escaped) << text.toStdString();
+}
+
+namespace {
+
+// What a note list shows: each row's description, ID and picture, and the
+// selected row.
+struct ListedNotes {
+    QStringList descriptions;
+    QStringList ids;
+    std::vector<PicturePtr> pictures;
+    int selected = -1;
+    bool operator==(const ListedNotes&) const = default;
+};
+
+ListedNotes listed(Listbox* list)
+{
+    ListedNotes notes;
+    for (int row = 0; row < list->ListCount(); ++row) {
+        notes.descriptions << list->Cell(row, 0);
+        notes.ids << list->Cell(row, 1);
+        notes.pictures.push_back(list->RowPicture(row));
+    }
+    notes.selected = list->ListIndex();
+    return notes;
+}
+
+} // namespace
+
+// Start-up loads the list twice in a row; the second load may take the rows
+// the first one read, and must show exactly what reading them again shows.
+TEST_F(NotesTest, StartUpListsWhatAFreshReadOfTheSameCategoryLists)
+{
+    addCategory("Alpha");
+    const qint64 work = addCategory("Work");
+    // Equal descriptions in other cases, locked notes, another category's
+    // notes between them: order and pictures must come out the same.
+    const char* const descriptions[] = {"pear", "Apple", "apple", "fig", "APPLE", "zeta", "Fig"};
+    for (int i = 0; i < 7; ++i) {
+        addNote(work, descriptions[i], QString("text %1").arg(i), i % 3 == 0 ? "1234" : "");
+        addNote(1, QString("other %1").arg(i));
+    }
+    SupPrefs::PutPref("CIdx", "1");
+    SupPrefs::PutPref("NIdx", "3");
+    start();
+    ASSERT_EQ(window->CatList()->Cell(window->CatList()->ListIndex(), 1).toLongLong(), work);
+    const ListedNotes atStartUp = listed(window->NoteList());
+    const QStringList historyAtStartUp = History::HistList;
+    ASSERT_EQ(atStartUp.ids.size(), 7);
+    EXPECT_EQ(atStartUp.selected, 3);
+
+    window->LoadNotes(3, true); // a load of its own reads the file
+    EXPECT_EQ(listed(window->NoteList()), atStartUp);
+    EXPECT_EQ(History::HistList, historyAtStartUp) << "the same visit is not recorded twice";
+}
+
+namespace {
+struct ChangeBetweenLoadsCase {
+    const char* name;
+    // Runs between LoadCats and the next LoadNotes.
+    std::function<void(MainWindow* window, qint64 work, qint64 home)> change;
+    QStringList expected;
+};
+} // namespace
+
+// Rows kept from the load inside LoadCats are never taken once anything
+// could have changed what the SELECT gives back.
+TEST_F(NotesTest, TheLoadAfterLoadCatsSeesEveryChangeMadeInBetween)
+{
+    const std::vector<ChangeBetweenLoadsCase> cases = {
+        {"nothing changed",
+         [](MainWindow*, qint64, qint64) {},
+         {"bravo", "charlie"}},
+        {"a note added",
+         [](MainWindow*, qint64 work, qint64) {
+             App::instance()->DB()->SQLExecute(
+                 QString("INSERT INTO Notes (Description, CategoryID) VALUES ('alpha', %1)").arg(work));
+             App::instance()->DB()->Commit();
+         },
+         {"alpha", "bravo", "charlie"}},
+        {"a note renamed without a commit",
+         [](MainWindow*, qint64, qint64) {
+             App::instance()->DB()->SQLExecute("UPDATE Notes SET Description = 'delta' "
+                                               "WHERE Description = 'bravo'");
+         },
+         {"charlie", "delta"}},
+        {"another category selected",
+         [](MainWindow* window, qint64, qint64 home) {
+             window->CatList()->setListIndex(rowOf(window->CatList(), home));
+         },
+         {"hotel"}},
+        {"the database reopened",
+         [](MainWindow*, qint64, qint64) {
+             SQLDatabase* db = App::instance()->DB();
+             db->Close();
+             ASSERT_TRUE(db->Connect());
+         },
+         {"bravo", "charlie"}},
+    };
+    const qint64 work = addCategory("Work");
+    const qint64 home = addCategory("Home");
+    addNote(work, "charlie");
+    addNote(work, "bravo");
+    addNote(home, "hotel");
+    start();
+    for (const ChangeBetweenLoadsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->LoadCats(rowOf(window->CatList(), work));
+        c.change(window, work, home);
+        window->LoadNotes(0, false);
+        EXPECT_EQ(listed(window->NoteList()).descriptions, c.expected);
+        // Back to the seeded notes for the next case.
+        App::instance()->DB()->SQLExecute("DELETE FROM Notes WHERE Description = 'alpha'");
+        App::instance()->DB()->SQLExecute("UPDATE Notes SET Description = 'bravo' "
+                                          "WHERE Description = 'delta'");
+        App::instance()->DB()->Commit();
+    }
 }

@@ -12,6 +12,9 @@
 #include <memory>
 #include <thread>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 Application* s_instance = nullptr;
@@ -30,6 +33,14 @@ std::function<void(int)>& exitFunction()
 Application::Application()
 {
     s_instance = this;
+#ifdef __GLIBC__
+    // A list of 50,000 rows is hundreds of thousands of small blocks. In
+    // glibc's fast bins they stay unmerged when freed, and the next large
+    // allocation then merges them all at once, long after their memory left
+    // the cache: that cost more than a tenth of reloading the list. Merged
+    // as they are freed, they cost less.
+    mallopt(M_MXFAST, 0);
+#endif
     // Closing or hiding the last window must not end the program: the main
     // window only hides, and the program runs on until Quit.
     QGuiApplication::setQuitOnLastWindowClosed(false);

@@ -27,7 +27,13 @@ public:
     explicit Control(QWidget* widget);
     ~Control() override;
 
-    QWidget* widget() const { return m_widget; }
+    // Work a control puts off (a list's gathered rows) is handed to the
+    // widget before anyone reaches it: what is found through it is complete.
+    QWidget* widget() const
+    {
+        settleWidget();
+        return m_widget;
+    }
     Window* window() const { return m_window; }
 
     QString Name() const { return m_name; }
@@ -115,6 +121,9 @@ public:
     virtual QString snapshotText() const { return {}; }
 
 protected:
+    // Hands put-off work to the widget; see widget().
+    virtual void settleWidget() const {}
+
     virtual void Event_Open();
     virtual void Event_Close();
     virtual bool Event_KeyDown(const QString& key);

@@ -29,11 +29,57 @@ public:
     // folding once per row rather than in every comparison makes sorting a
     // long list several times faster.
     QString sortKey;
+    // The key's first eight UTF-16 units, four to a number, the first one
+    // highest, short keys padded with 0. Unequal prefixes order two keys as
+    // the keys themselves do, so most comparisons are an integer compare or
+    // two; equal ones leave it to the whole keys.
+    quint64 sortPrefix[2] = {0, 0};
+
+    // Qt folds every character through the Unicode tables; ASCII text
+    // (nearly every row) folds by lowering its 26 capitals alone, and text
+    // without capitals is its own key.
+    static QString folded(const QString& text)
+    {
+        if (!QtPrivate::isAscii(QStringView(text)))
+            return text.toCaseFolded();
+        const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
+        const qsizetype size = text.size();
+        qsizetype i = 0;
+        while (i < size && !(chars[i] >= u'A' && chars[i] <= u'Z'))
+            ++i;
+        if (i == size)
+            return text;
+        QString lower = text;
+        auto* out = reinterpret_cast<char16_t*>(lower.data());
+        for (; i < size; ++i)
+            if (out[i] >= u'A' && out[i] <= u'Z')
+                out[i] = char16_t(out[i] + 32);
+        return lower;
+    }
+
+    void setSortKey(const QString& text)
+    {
+        sortKey = folded(text);
+        for (qsizetype part = 0; part < 2; ++part) {
+            quint64 prefix = 0;
+            for (qsizetype i = part * 4; i < part * 4 + 4; ++i)
+                prefix = (prefix << 16) | (i < sortKey.size() ? sortKey.at(i).unicode() : 0u);
+            sortPrefix[part] = prefix;
+        }
+    }
+    bool sortsBefore(const ListboxRow& other) const
+    {
+        if (sortPrefix[0] != other.sortPrefix[0])
+            return sortPrefix[0] < other.sortPrefix[0];
+        if (sortPrefix[1] != other.sortPrefix[1])
+            return sortPrefix[1] < other.sortPrefix[1];
+        return sortKey < other.sortKey;
+    }
 
     // Sort orders rows case-insensitively; Qt's own order is by code point.
     bool operator<(const QTreeWidgetItem& other) const override
     {
-        return sortKey < static_cast<const ListboxRow&>(other).sortKey;
+        return sortsBefore(static_cast<const ListboxRow&>(other));
     }
 };
 
@@ -152,6 +198,7 @@ private:
 
 Listbox::Listbox() : Control(new ListboxView(this))
 {
+    m_view = static_cast<ListboxView*>(Control::widget());
     ListboxView* v = view();
     v->setColumnCount(1);
     v->setRootIsDecorated(false);
@@ -172,6 +219,7 @@ Listbox::Listbox() : Control(new ListboxView(this))
     header->setSectionsMovable(false);
     header->setSectionsClickable(false);
     header->setSectionResizeMode(QHeaderView::Fixed);
+    v->installEventFilter(this);
     v->viewport()->installEventFilter(this);
     connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         // Changes that no call of ours and no handled input made (Qt's own
@@ -183,11 +231,9 @@ Listbox::Listbox() : Control(new ListboxView(this))
     });
 }
 
-Listbox::~Listbox() = default;
-
-ListboxView* Listbox::view() const
+Listbox::~Listbox()
 {
-    return static_cast<ListboxView*>(widget());
+    qDeleteAll(m_gathered);
 }
 
 QList<QWidget*> Listbox::inputWidgets() const
@@ -199,7 +245,22 @@ ListboxRow* Listbox::rowItem(int row) const
 {
     if (row < 0 || row >= ListCount())
         return nullptr;
+    const int inView = view()->topLevelItemCount();
+    if (row >= inView)
+        return m_gathered[size_t(row - inView)];
     return static_cast<ListboxRow*>(view()->topLevelItem(row));
+}
+
+// One insertion of many rows costs Qt's model and view about what one row
+// does; the rows gathered since the last call go in together, after the
+// view's own and in the order they were added.
+void Listbox::insertGatheredRows() const
+{
+    if (m_gathered.empty() || !m_view)
+        return;
+    const QList<QTreeWidgetItem*> rows(m_gathered.begin(), m_gathered.end());
+    m_gathered.clear();
+    m_view->addTopLevelItems(rows);
 }
 
 // --- columns -------------------------------------------------------------------
@@ -292,6 +353,7 @@ void Listbox::setHeading(int column, const QString& text)
 
 void Listbox::setDefaultRowHeight(int height)
 {
+    insertGatheredRows();
     m_rowHeight = height;
     view()->doItemsLayout();
 }
@@ -316,13 +378,25 @@ void Listbox::AddRow(const QStringList& cells)
     for (int c = 0; c < cells.size(); ++c)
         row->setText(c, cells[c]);
     SelectionBatch batch(this);
-    view()->addTopLevelItem(row);
+    m_gathered.push_back(row);
     m_lastIndex = ListCount() - 1;
+    // Rows that nothing asks for still reach the view once the program is
+    // back in the event loop.
+    if (!m_insertPosted) {
+        m_insertPosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_insertPosted = false;
+                insertGatheredRows();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 int Listbox::ListCount() const
 {
-    return view()->topLevelItemCount();
+    return view()->topLevelItemCount() + int(m_gathered.size());
 }
 
 QString Listbox::Cell(int row, int column) const
@@ -366,6 +440,7 @@ void Listbox::setRowPicture(int row, PicturePtr picture)
 
 void Listbox::RemoveRow(int row)
 {
+    insertGatheredRows();
     ListboxRow* item = rowItem(row);
     if (!item)
         return;
@@ -380,6 +455,8 @@ void Listbox::RemoveRow(int row)
 void Listbox::DeleteAllRows()
 {
     SelectionBatch batch(this);
+    qDeleteAll(m_gathered);
+    m_gathered.clear();
     view()->clear();
     m_lastIndex = -1;
 }
@@ -413,12 +490,14 @@ QSet<quint64> Listbox::selectedIds() const
 
 int Listbox::ListIndex() const
 {
+    insertGatheredRows();
     const QList<int> rows = selectedRows();
     return rows.isEmpty() ? -1 : *std::min_element(rows.begin(), rows.end());
 }
 
 void Listbox::setListIndex(int row)
 {
+    insertGatheredRows();
     SelectionBatch batch(this);
     ListboxView* v = view();
     if (row < 0) {
@@ -434,12 +513,14 @@ void Listbox::setListIndex(int row)
 
 bool Listbox::Selected(int row) const
 {
+    insertGatheredRows();
     ListboxRow* item = rowItem(row);
     return item && item->isSelected();
 }
 
 void Listbox::setSelected(int row, bool selected)
 {
+    insertGatheredRows();
     ListboxRow* item = rowItem(row);
     if (!item)
         return;
@@ -457,6 +538,7 @@ void Listbox::setSelected(int row, bool selected)
 
 int Listbox::SelCount() const
 {
+    insertGatheredRows();
     return int(selectedIds().size());
 }
 
@@ -544,12 +626,14 @@ void Listbox::handlePress(QMouseEvent* event)
 
 int Listbox::ScrollPosition() const
 {
+    insertGatheredRows();
     view()->settle();
     return view()->verticalScrollBar()->value();
 }
 
 void Listbox::setScrollPosition(int row)
 {
+    insertGatheredRows();
     view()->settle();
     view()->verticalScrollBar()->setValue(row);
 }
@@ -562,18 +646,54 @@ void Listbox::Sort()
     SelectionBatch batch(this);
     ListboxView* v = view();
     const int scroll = v->verticalScrollBar()->value();
-    // Sorted in place by Qt's stable sort (ListboxRow's order): the selection
-    // and the current row follow their rows, and a long list is not taken
-    // apart and rebuilt row by row.
-    for (int row = 0; row < ListCount(); ++row)
-        rowItem(row)->sortKey = rowItem(row)->text(column).toCaseFolded();
-    v->invisibleRootItem()->sortChildren(column, Qt::AscendingOrder);
+    for (int row = 0; row < v->topLevelItemCount(); ++row) {
+        auto* item = static_cast<ListboxRow*>(v->topLevelItem(row));
+        item->setSortKey(item->text(column));
+    }
+    for (ListboxRow* item : m_gathered)
+        item->setSortKey(item->text(column));
+    if (v->topLevelItemCount() == 0) {
+        // A list being filled: nothing is in the view, so nothing is selected
+        // or current, and the gathered rows go in already in order. The
+        // same stable sort on the same order gives what Qt's would. The
+        // prefixes are sorted side by side with their rows, so that most
+        // comparisons read neighbouring memory instead of two rows anywhere
+        // on the heap.
+        struct Entry {
+            quint64 prefix[2];
+            ListboxRow* row;
+        };
+        std::vector<Entry> entries;
+        entries.reserve(m_gathered.size());
+        for (ListboxRow* row : m_gathered)
+            entries.push_back({{row->sortPrefix[0], row->sortPrefix[1]}, row});
+        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            if (a.prefix[0] != b.prefix[0])
+                return a.prefix[0] < b.prefix[0];
+            if (a.prefix[1] != b.prefix[1])
+                return a.prefix[1] < b.prefix[1];
+            return a.row->sortKey < b.row->sortKey;
+        });
+        for (size_t i = 0; i < entries.size(); ++i)
+            m_gathered[i] = entries[i].row;
+        insertGatheredRows();
+    } else {
+        // Sorted in place by Qt's stable sort (ListboxRow's order): the
+        // selection and the current row follow their rows, and a long list
+        // is not taken apart and rebuilt row by row.
+        insertGatheredRows();
+        v->invisibleRootItem()->sortChildren(column, Qt::AscendingOrder);
+    }
     v->settle();
     v->verticalScrollBar()->setValue(scroll);
 }
 
 bool Listbox::eventFilter(QObject* watched, QEvent* event)
 {
+    // Whatever the view is about to handle (a paint, a press, a key) sees
+    // every row.
+    if (!m_gathered.empty() && (watched == view() || watched == view()->viewport()))
+        insertGatheredRows();
     // Percentages follow the list's width, scroll bar or not.
     if (watched == view()->viewport() && event->type() == QEvent::Resize)
         applyColumnWidths();

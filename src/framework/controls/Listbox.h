@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QSet>
 #include <QStringList>
+#include <vector>
 
 class Graphics;
 class ListboxView;
@@ -35,6 +36,11 @@ class QTreeWidgetItem;
 // - KeyDown answering True keeps the key from Qt's type-ahead search.
 // - AddRow, RemoveRow, ListIndex and SelCount take time for the selection,
 //   not for the whole list.
+// - Rows added one after another are gathered and handed to Qt in one go
+//   (inserting them one at a time cost more than reading them from the
+//   database): before any call that selects, removes or scrolls, before the
+//   view handles an event and whenever widget() is reached. Cell, setCell,
+//   RowPicture and setRowPicture work on gathered rows as on the others.
 class Listbox : public Control {
     Q_OBJECT
 public:
@@ -119,13 +125,15 @@ protected:
     virtual bool Event_MouseDown(int x, int y);
     virtual bool Event_CellBackgroundPaint(Graphics& g, int row, int column);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void settleWidget() const override { insertGatheredRows(); }
 
 private:
     friend class ListboxView;
     friend class ListboxDelegate;
     friend class SelectionBatch;
 
-    ListboxView* view() const;
+    ListboxView* view() const { return m_view; }
+    void insertGatheredRows() const;
     ListboxRow* rowItem(int row) const;
     QList<int> selectedRows() const;
     QSet<quint64> selectedIds() const;
@@ -134,6 +142,10 @@ private:
     void applyColumnWidths();
     void handlePress(class QMouseEvent* event);
 
+    ListboxView* m_view = nullptr;
+    // Rows added but not yet handed to the view, in order after its own.
+    mutable std::vector<ListboxRow*> m_gathered;
+    mutable bool m_insertPosted = false;
     QString m_columnWidths;
     int m_rowHeight = 20;
     int m_selectionType = SelectionSingle;

@@ -183,6 +183,13 @@ SQLDatabase::Activity SQLDatabase::activity() const
     return Activity{m_connection->statementsRun(), m_connection->pagesRead(), m_connection->commits()};
 }
 
+qint64 SQLDatabase::dataVersion() const
+{
+    if (!m_connection->isOpen())
+        return -1;
+    return m_connection->possibleWrites();
+}
+
 bool SQLDatabase::record(int rc)
 {
     rc &= 0xff;

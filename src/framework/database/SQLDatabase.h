@@ -107,6 +107,15 @@ public:
     };
     Activity activity() const;
 
+    // Equal answers at two moments mean that nothing run through this
+    // object between them can have changed what a SELECT gives back: no
+    // statement that may write ran, the connection was neither closed nor
+    // reopened. (The engine linked here cannot tell of other connections'
+    // commits without a statement; the program holds the only one to its
+    // file.) A caller may then keep rows it read instead of reading them
+    // again.
+    qint64 dataVersion() const;
+
 private:
     friend class RecordSet;
 

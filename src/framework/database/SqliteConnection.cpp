@@ -40,6 +40,7 @@ int SqliteConnection::open(const QString& path, const QByteArray& key)
     m_db = db;
     m_statements = 0;
     m_commits = 0;
+    ++m_possibleWrites;
     setCounting(true);
     return SQLITE_OK;
 }
@@ -48,12 +49,17 @@ void SqliteConnection::setCounting(bool on)
 {
     if (!m_db)
         return;
+    // What runs while the hook is off is not seen: it counts as a write.
+    ++m_possibleWrites;
     // Counted for measuring: the hook changes nothing the engine does.
     if (on)
         sqlite3_trace_v2(
             m_db, SQLITE_TRACE_STMT,
-            [](unsigned, void* self, void*, void*) {
-                ++static_cast<SqliteConnection*>(self)->m_statements;
+            [](unsigned, void* self, void* statement, void*) {
+                auto* connection = static_cast<SqliteConnection*>(self);
+                ++connection->m_statements;
+                if (!sqlite3_stmt_readonly(static_cast<sqlite3_stmt*>(statement)))
+                    ++connection->m_possibleWrites;
                 return 0;
             },
             this);
@@ -77,6 +83,7 @@ void SqliteConnection::close()
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
+        ++m_possibleWrites;
     }
 }
 

@@ -30,6 +30,9 @@ public:
     // Called for each COMMIT that succeeded (a failed one writes nothing).
     void countCommit() { ++m_commits; }
     qint64 pagesRead() const;
+    // Grows with every statement that may write, every open and close, and
+    // every stretch without counting; never goes back, not even on open.
+    qint64 possibleWrites() const { return m_possibleWrites; }
     // Statements are counted through the engine's trace hook, which a few
     // engine functions cannot run with.
     void setCounting(bool on);
@@ -58,4 +61,5 @@ private:
     QString m_message;
     qint64 m_statements = 0;
     qint64 m_commits = 0;
+    qint64 m_possibleWrites = 0;
 };

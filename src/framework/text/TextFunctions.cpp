@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -180,25 +181,36 @@ QString Uppercase(const QString& text)
     // Qt looks every character up in the Unicode tables, which made find
     // over 100,000 notes slow. Text that is all ASCII (nearly every note)
     // has only the 26 letters to map, with the same result.
+    if (!QtPrivate::isAscii(QStringView(text)))
+        return text.toUpper();
     const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();
-    bool ascii = true;
-    bool lower = false;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = chars[i];
-        ascii = ascii && c < 0x80;
-        lower = lower || (c >= u'a' && c <= u'z');
-    }
-    if (!ascii)
-        return text.toUpper();
-    if (!lower)
-        return text;
     QString upper(size, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(upper.data());
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = chars[i];
-        out[i] = (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+    auto* out = reinterpret_cast<char16_t*>(upper.data());
+    // Four characters at a time. Every character is below 0x80, so adding
+    // 0x1F (0x05) to it sets bit 7 exactly when it is at least 'a' (past
+    // 'z') and never carries into the next one; a lowercase letter has the
+    // first bit and not the second, which shifted to 0x20 is what takes it
+    // to its capital.
+    constexpr quint64 lanes = 0x0001000100010001ULL;
+    quint64 lowerSeen = 0;
+    qsizetype i = 0;
+    for (; i + 4 <= size; i += 4) {
+        quint64 x;
+        std::memcpy(&x, chars + i, sizeof x);
+        const quint64 lower = ((x + 0x1F * lanes) & ~(x + 0x05 * lanes)) & (0x80 * lanes);
+        lowerSeen |= lower;
+        x -= lower >> 2;
+        std::memcpy(out + i, &x, sizeof x);
     }
+    for (; i < size; ++i) {
+        const char16_t c = chars[i];
+        const bool lower = c >= u'a' && c <= u'z';
+        lowerSeen |= lower;
+        out[i] = lower ? char16_t(c - 32) : c;
+    }
+    if (!lowerSeen)
+        return text;
     return upper;
 }
 

@@ -7,6 +7,9 @@
 #include "framework/input/Keyboard.h"
 
 #include <QTest>
+#include <algorithm>
+#include <numeric>
+#include <random>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -567,4 +570,41 @@ TEST_F(ListboxTest, RowIconsFollowThePictureAsItIsWhenGiven)
     EXPECT_EQ(colourAt(4).alpha(), 0) << "a white mask makes it transparent";
     list->setRowPicture(4, nullptr);
     EXPECT_TRUE(tree()->topLevelItem(4)->icon(0).isNull());
+}
+
+// Sort compares the start of each key first: keys that share a long start,
+// end early, hold a NUL or characters outside the basic plane must still
+// come out in the order of their whole case-folded text, equal ones as
+// they were added.
+TEST_F(ListboxTest, SortOrdersByTheWholeKeyWhateverItsStart)
+{
+    const QStringList pieces = {"a", "A", "b", "ab", "abcdefgh", "ABCDEFGH", QString(QChar(0)),
+                                "z", QString::fromUtf8("\xC3\x9F"), QString::fromUtf8("\xF0\x90\x90\xA8"), " "};
+    std::mt19937 random(3);
+    QStringList names;
+    for (int i = 0; i < 2000; ++i) {
+        QString name;
+        for (int p = int(random() % 6); p > 0; --p)
+            name += pieces.at(int(random() % unsigned(pieces.size())));
+        names << name;
+    }
+    for (bool filledFirst : {true, false}) {
+        SCOPED_TRACE(filledFirst ? "rows in place before sorting" : "rows sorted as they go in");
+        list->DeleteAllRows();
+        fill(names);
+        if (filledFirst) {
+            ASSERT_EQ(list->SelCount(), 0); // puts the rows in place
+        }
+        list->setSortedColumn(0);
+        list->Sort();
+        std::vector<int> expected(size_t(names.size()));
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            return names[a].toCaseFolded() < names[b].toCaseFolded();
+        });
+        QStringList expectedIds;
+        for (int i : expected)
+            expectedIds << QString::number(i + 1);
+        EXPECT_EQ(column(1), expectedIds);
+    }
 }

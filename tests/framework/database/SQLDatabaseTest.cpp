@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -344,4 +345,50 @@ TEST_F(SQLDatabaseTest, ActivityCountsStatementsPagesAndCommits)
 
     db->Close();
     EXPECT_EQ(db->activity().statements, 0);
+}
+
+// Callers keep rows they read while dataVersion stays the same; anything
+// that may change what a SELECT answers must move it.
+TEST(SQLDatabaseDataVersionTest, MovesOnWhatMayWriteAndNotOnReads)
+{
+    bwtest::FreshHome home;
+    const QString path = QDir(home.path()).filePath("version.db");
+    SQLDatabase db;
+    db.setDatabaseFile(FolderItem(path));
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    ASSERT_TRUE(db.SQLExecute("CREATE TABLE Notes (Description varchar)"));
+    ASSERT_TRUE(db.Commit());
+
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {"a SELECT", [&] { db.SQLSelect("SELECT * FROM Notes"); }, false},
+        {"an INSERT", [&] { db.SQLExecute("INSERT INTO Notes VALUES ('a')"); }, true},
+        {"a commit of it", [&] { db.Commit(); }, false},
+        {"an UPDATE that matches nothing", [&] { db.SQLExecute("UPDATE Notes SET Description = 'b' WHERE 0"); }, true},
+        {"a record set's update",
+         [&] {
+             auto rs = db.SQLSelect("SELECT * FROM Notes");
+             rs->Edit();
+             rs->Field("Description").setStringValue("c");
+             rs->Update();
+             db.Commit();
+         },
+         true},
+        {"closing and opening again",
+         [&] {
+             db.Close();
+             db.Connect();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 before = db.dataVersion();
+        c.action();
+        EXPECT_EQ(db.dataVersion() != before, c.moves);
+    }
 }

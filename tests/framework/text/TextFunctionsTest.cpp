@@ -162,3 +162,19 @@ TEST(TextFunctions, UppercaseIsQtsUnicodeUppercase)
         EXPECT_EQ(Uppercase(text), text.toUpper());
     }
 }
+
+// The ASCII way takes several characters at once: every ASCII character at
+// every place in the group, and groups cut short at the end, read as Qt's.
+TEST(TextFunctions, UppercaseMapsEveryAsciiCharacterAtEveryPlace)
+{
+    for (int length = 1; length <= 9; ++length) {
+        for (int place = 0; place < length; ++place) {
+            for (char16_t c = 0; c < 0x80; ++c) {
+                QString text(length, QChar(u'm'));
+                text[place] = QChar(c);
+                ASSERT_EQ(Uppercase(text), text.toUpper()) << "length " << length << ", place " << place
+                                                           << ", character " << int(c);
+            }
+        }
+    }
+}
