@@ -542,9 +542,7 @@ TEST_F(FindWindowTest, Layout_ButtonsWiderThanTheDesignStayInsideTheWindow)
 // answer as splitting does, for terms and texts of every shape.
 TEST_F(FindWindowTest, Search_WholeWordMatchesExactlyTheFieldsBetweenSpaces)
 {
-    auto db = makeDatabase();
-    bwtest::addNote(*db, bwtest::addCategory(*db, "Pets"), "cat", "");
-    db->Close();
+    addNote(addCategory("Pets"), "cat");
     startProgram();
 
     const QStringList pieces = {"cat", " ", "cat", " ", "  ", "ca", "t", "c", "catcat", "\t",

@@ -136,7 +136,7 @@ TEST_F(NotesTest, StartUpListsWhatAFreshReadOfTheSameCategoryLists)
     }
     SupPrefs::PutPref("CIdx", "1");
     SupPrefs::PutPref("NIdx", "3");
-    start();
+    startProgram();
     ASSERT_EQ(window->CatList()->Cell(window->CatList()->ListIndex(), 1).toLongLong(), work);
     const ListedNotes atStartUp = listed(window->NoteList());
     const QStringList historyAtStartUp = History::HistList;
@@ -180,7 +180,7 @@ TEST_F(NotesTest, TheLoadAfterLoadCatsSeesEveryChangeMadeInBetween)
          {"charlie", "delta"}},
         {"another category selected",
          [](MainWindow* window, qint64, qint64 home) {
-             window->CatList()->setListIndex(rowOf(window->CatList(), home));
+             window->CatList()->setListIndex(rowOfId(window->CatList(), home));
          },
          {"hotel"}},
         {"the database reopened",
@@ -196,10 +196,10 @@ TEST_F(NotesTest, TheLoadAfterLoadCatsSeesEveryChangeMadeInBetween)
     addNote(work, "charlie");
     addNote(work, "bravo");
     addNote(home, "hotel");
-    start();
+    startProgram();
     for (const ChangeBetweenLoadsCase& c : cases) {
         SCOPED_TRACE(c.name);
-        window->LoadCats(rowOf(window->CatList(), work));
+        window->LoadCats(rowOfId(window->CatList(), work));
         c.change(window, work, home);
         window->LoadNotes(0, false);
         EXPECT_EQ(listed(window->NoteList()).descriptions, c.expected);
