@@ -19,7 +19,9 @@
 #include "framework/controls/TextField.h"
 #include "framework/database/SQLDatabase.h"
 #include "framework/files/FolderItem.h"
+#include "framework/platform/SelectFolderDialog.h"
 #include "mainwindow/MainWindow.h"
+#include "prefs/PrefsWindow.h"
 #include "security/LogInWindow.h"
 
 #include <QApplication>
@@ -375,6 +377,34 @@ public:
                     std::fprintf(stderr, "# %s: %d rows found\n", qPrintable(name), find->Listbox1()->ListCount());
             }
         }
+
+        // Backing the file up into another folder and compacting it, through
+        // the preferences window's buttons; the folder chooser and the
+        // closing message are answered as the user would.
+        const QString backupDir = m_o.workDir + "/backup";
+        QDir().mkpath(backupDir);
+        auto answerMessage = [] { ModalTestHook::expect([](Window* window) { window->Hide(); }); };
+        PrefsWindow* prefs = PrefsWindow::instance();
+        measure(
+            "backup",
+            [this, backupDir] {
+                FolderItem(backupDir).Child(m_db.DatabaseFile().Name()).Delete();
+                setSelectFolderAnswerForTesting([backupDir](const QString&) { return FolderItem(backupDir); });
+            },
+            [prefs, answerMessage] {
+                answerMessage();
+                prefs->btnBackup_Action(nullptr);
+            },
+            "a full scan", fullScan);
+        measure(
+            "compaction", {},
+            [prefs, answerMessage] {
+                answerMessage();
+                prefs->btnVacuum_Action(nullptr);
+            },
+            "a full scan", fullScan);
+        setSelectFolderAnswerForTesting(nullptr);
+        prefs->Close();
 
         // Last, as they take notes out of the big category: deleting the
         // first 1, 100 and 1,000 notes of its list (one commit each), and
