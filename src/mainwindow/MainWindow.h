@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class AppleMenuItem;
@@ -19,6 +20,8 @@ class Listbox;
 class MenuItem;
 class PrefsMenuItem;
 class PrinterSetup;
+class RecordSet;
+class SQLDatabase;
 class SmartColorWell;
 class Splitview;
 class StyledTextPrinter;
@@ -222,6 +225,9 @@ protected:
 private:
     MenuItem* menuItemNamed(const QString& name);
     void bindHandlers();
+    // The Notes row of one ID, selected by its quoted ID as every SELECT by
+    // ID is; nullptr when the query itself failed.
+    std::unique_ptr<RecordSet> selectNote(SQLDatabase& db, int id);
 
     int m_returnC = 0;
     int m_returnP = 0;

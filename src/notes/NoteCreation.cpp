@@ -82,9 +82,7 @@ void MainWindow::DuplicateNote()
     SQLDatabase* db = app->DB();
     if (!db)
         return;
-    std::unique_ptr<RecordSet> rs =
-        db->SQLSelect(QStringLiteral("SELECT * FROM Notes WHERE ID = '") +
-                      EscapeSQLData(QString::number(id)) + QStringLiteral("'"));
+    std::unique_ptr<RecordSet> rs = selectNote(*db, id);
     if (!rs || db->Error()) {
         app->DisplayDatabaseError(true);
         return;

@@ -26,9 +26,7 @@ void MainWindow::DisplayNote(int row, bool silent)
     if (!db)
         return;
     const int id = ToInteger(Val(NoteList()->Cell(row, 1)));
-    std::unique_ptr<RecordSet> rs =
-        db->SQLSelect(QStringLiteral("SELECT * FROM Notes WHERE ID = '") +
-                      EscapeSQLData(QString::number(id)) + QStringLiteral("'"));
+    std::unique_ptr<RecordSet> rs = selectNote(*db, id);
     if (!rs || db->Error()) {
         App::instance()->DisplayDatabaseError(true);
         return;
@@ -108,10 +106,7 @@ void MainWindow::ShowInfo(int row)
     stDate()->setText(QString());
     SQLDatabase* db = App::instance() ? App::instance()->DB() : nullptr;
     if (db && row >= 0 && row < NoteList()->ListCount() && edNote()->Enabled()) {
-        std::unique_ptr<RecordSet> rs =
-            db->SQLSelect(QStringLiteral("SELECT * FROM Notes WHERE ID = '") +
-                          EscapeSQLData(QString::number(ToInteger(Val(NoteList()->Cell(row, 1))))) +
-                          QStringLiteral("'"));
+        std::unique_ptr<RecordSet> rs = selectNote(*db, ToInteger(Val(NoteList()->Cell(row, 1))));
         if (rs && !db->Error() && !rs->EOF()) {
             stDate()->setText(QStringLiteral("Created ") +
                               rs->Field(QStringLiteral("Created")).StringValue() +

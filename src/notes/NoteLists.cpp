@@ -151,3 +151,9 @@ QString MainWindow::EscapeSQLData(const QString& text)
     escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
     return escaped;
 }
+
+std::unique_ptr<RecordSet> MainWindow::selectNote(SQLDatabase& db, int id)
+{
+    return db.SQLSelect(QStringLiteral("SELECT * FROM Notes WHERE ID = '") +
+                        EscapeSQLData(QString::number(id)) + QStringLiteral("'"));
+}

@@ -33,11 +33,7 @@ void MainWindow::SaveNote()
 
         App* app = App::instance();
         SQLDatabase* db = app->DB();
-        std::unique_ptr<RecordSet> rs =
-            db ? db->SQLSelect(QStringLiteral("SELECT * FROM Notes WHERE ID = '") +
-                               EscapeSQLData(QString::number(SaveThisRecord())) +
-                               QStringLiteral("'"))
-               : nullptr;
+        std::unique_ptr<RecordSet> rs = db ? selectNote(*db, SaveThisRecord()) : nullptr;
         if (!rs || db->Error() || rs->EOF()) {
             Globals::ErrorMsg(QStringLiteral("Unable to save the note."));
             return;
