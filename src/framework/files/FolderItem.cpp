@@ -60,6 +60,24 @@ void syncFolderOf(const QString& path)
     ::close(folder);
 }
 
+// Copies in to out, gives out the mode, flushes it to disk and closes
+// both; on failure the partial copy at outPath is removed. Answers 0 or the
+// error number.
+int finishCopy(int in, int out, mode_t mode, const QByteArray& outPath)
+{
+    int error = copyOpenFile(in, out);
+    if (!error && ::fchmod(out, mode) != 0)
+        error = errno;
+    if (!error && ::fsync(out) != 0)
+        error = errno;
+    if (::close(out) != 0 && !error)
+        error = errno;
+    ::close(in);
+    if (error)
+        ::unlink(outPath.constData());
+    return error;
+}
+
 // Copies an open file to a new file made exclusively with the given mode;
 // the partial copy is removed on failure. Answers 0 or the error number.
 int copyContents(const QString& source, const QString& target)
@@ -84,19 +102,9 @@ int copyContents(const QString& source, const QString& target)
         ::close(in);
         return error;
     }
-    int error = copyOpenFile(in, out);
     // The umask may have narrowed the mode at creation; the copy gets the
     // source's mode exactly.
-    if (!error && ::fchmod(out, info.st_mode & 0777) != 0)
-        error = errno;
-    if (!error && ::fsync(out) != 0)
-        error = errno;
-    if (::close(out) != 0 && !error)
-        error = errno;
-    ::close(in);
-    if (error)
-        ::unlink(native(target).constData());
-    return error;
+    return finishCopy(in, out, info.st_mode & 0777, native(target));
 }
 
 } // namespace
@@ -239,16 +247,7 @@ FolderItem FolderItem::CopyToTemporaryFileIn(const FolderItem& folder)
         fail(error);
         return {};
     }
-    int error = copyOpenFile(in, out);
-    if (!error && ::fchmod(out, 0600) != 0)
-        error = errno;
-    if (!error && ::fsync(out) != 0)
-        error = errno;
-    if (::close(out) != 0 && !error)
-        error = errno;
-    ::close(in);
-    if (error) {
-        ::unlink(pattern.constData());
+    if (const int error = finishCopy(in, out, 0600, pattern)) {
         fail(error);
         return {};
     }
