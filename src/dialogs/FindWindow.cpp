@@ -18,6 +18,9 @@
 
 #include <QHash>
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -46,6 +49,150 @@ struct Hit {
     QString description;
     QString area;
     QString noteId;
+};
+
+// The search of one term in note bodies that are plain ASCII with no
+// carriage return, straight in the bytes the engine holds. Such a body is
+// its own editor text, and upper-casing it maps only the 26 letters, so
+// comparing each byte's upper case with the upper-cased term answers what
+// CheckMatch answers, without making a string of 230 MB of notes and
+// another of their upper case. Any other body is left to CheckMatch.
+class PlainNoteSearch {
+public:
+    // term as CheckMatch takes it: already upper-cased unless matchCase.
+    PlainNoteSearch(const QString& term, bool matchCase, bool wholeWord) : m_wholeWord(wholeWord)
+    {
+        m_usable = QtPrivate::isAscii(QStringView(term));
+        if (!m_usable)
+            return; // no plain body can hold it; the answer is simply No
+        m_term = term.toLatin1();
+        for (int b = 0; b < 256; ++b)
+            m_fold[b] = matchCase ? char(b) : (b >= 'a' && b <= 'z' ? char(b - 32) : char(b));
+        if (!m_term.isEmpty()) {
+            m_first = Probe(m_term.front(), matchCase);
+            m_last = Probe(m_term.back(), matchCase);
+        }
+    }
+
+    // Nothing when the body is not plain ASCII without a carriage return.
+    std::optional<bool> matches(QByteArrayView body) const
+    {
+        if (!plain(body))
+            return std::nullopt;
+        if (!m_usable)
+            return false;
+        if (m_term.isEmpty())
+            return !m_wholeWord;
+        if (m_wholeWord && m_term.contains(' '))
+            return false;
+        const qsizetype length = m_term.size();
+        const char* text = body.data();
+        const qsizetype size = body.size();
+        for (qsizetype at = find(text, size, 0); at >= 0; at = find(text, size, at + 1)) {
+            if (!m_wholeWord)
+                return true;
+            const bool fieldStarts = at == 0 || text[at - 1] == ' ';
+            const bool fieldEnds = at + length == size || text[at + length] == ' ';
+            if (fieldStarts && fieldEnds)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static bool plain(QByteArrayView body)
+    {
+        // Eight bytes at a time: a byte with its top bit set, or one equal
+        // to CR (found as a zero byte of the word XOR eight CRs).
+        constexpr quint64 ones = 0x0101010101010101ULL;
+        constexpr quint64 tops = 0x8080808080808080ULL;
+        constexpr quint64 crs = 0x0D0D0D0D0D0D0D0DULL;
+        const char* bytes = body.data();
+        const qsizetype size = body.size();
+        qsizetype i = 0;
+        for (; i + 8 <= size; i += 8) {
+            quint64 word;
+            std::memcpy(&word, bytes + i, 8);
+            const quint64 cr = word ^ crs;
+            if ((word | ((cr - ones) & ~cr)) & tops)
+                return false;
+        }
+        for (; i < size; ++i)
+            if ((bytes[i] & 0x80) || bytes[i] == '\r')
+                return false;
+        return true;
+    }
+
+    // The first place at or after from where the term starts; -1 if none.
+    // Eight places are looked at together: those whose first and last
+    // bytes fold to the term's first and last characters are candidates,
+    // and only they are compared in full.
+    qsizetype find(const char* text, qsizetype size, qsizetype from) const
+    {
+        const qsizetype length = m_term.size();
+        const qsizetype lastOffset = length - 1;
+        qsizetype at = from;
+        for (; at + lastOffset + 8 <= size; at += 8) {
+            quint64 mask = m_first.zeroBytes(load(text + at)) & m_last.zeroBytes(load(text + at + lastOffset));
+            while (mask) {
+                const qsizetype candidate = at + std::countr_zero(mask) / 8;
+                if (equalAt(text + candidate))
+                    return candidate;
+                mask &= mask - 1;
+            }
+        }
+        for (; at + length <= size; ++at)
+            if (equalAt(text + at))
+                return at;
+        return -1;
+    }
+
+    bool equalAt(const char* text) const
+    {
+        for (qsizetype i = 0; i < m_term.size(); ++i)
+            if (m_fold[static_cast<unsigned char>(text[i])] != m_term[i])
+                return false;
+        return true;
+    }
+
+    static quint64 load(const char* bytes)
+    {
+        quint64 word;
+        std::memcpy(&word, bytes, 8);
+        return word;
+    }
+
+    // One character of the term, compared with eight bytes at once.
+    struct Probe {
+        quint64 pattern = 0;
+        quint64 fold = 0; // bits set in every byte before comparing
+
+        Probe() = default;
+        Probe(char c, bool matchCase)
+        {
+            const bool letter = !matchCase && c >= 'A' && c <= 'Z';
+            // Setting bit 5 makes an upper-case letter its lower case and
+            // leaves the lower case as it is; no other byte becomes a
+            // lower-case letter that way except from its own upper case.
+            fold = letter ? 0x2020202020202020ULL : 0;
+            pattern = quint64(static_cast<unsigned char>(letter ? char(c | 0x20) : c)) * 0x0101010101010101ULL;
+        }
+
+        // The top bit of each byte that equals the character (and maybe of
+        // a byte above one that does: candidates are checked in full).
+        quint64 zeroBytes(quint64 word) const
+        {
+            const quint64 x = (word | fold) ^ pattern;
+            return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+        }
+    };
+
+    bool m_wholeWord;
+    bool m_usable = false;
+    QByteArray m_term;
+    char m_fold[256] = {};
+    Probe m_first;
+    Probe m_last;
 };
 
 } // namespace
@@ -218,19 +365,49 @@ void FindWindow::btnFind_Action()
         QHash<QString, std::vector<Hit>> hits;
         for (const Category& category : categories)
             hits.insert(category.id, {});
+        // Nearly every note names its category by a whole number; those are
+        // looked up without writing the number out as text first.
+        QHash<qint64, std::vector<Hit>*> byNumber;
+        for (auto group = hits.begin(); group != hits.end(); ++group) {
+            bool isNumber = false;
+            const qint64 number = group.key().toLongLong(&isNumber);
+            if (isNumber && QString::number(number) == group.key())
+                byNumber.insert(number, &group.value());
+        }
+        const PlainNoteSearch plainSearch(term, m_cbCase->Value(), m_cbWhole->Value());
+        // A hit the plain search cannot answer is answered from the text.
+        auto matches = [&](const DatabaseField& field, bool isBody) {
+            if (const auto bytes = field.Utf8Bytes())
+                if (const std::optional<bool> found = plainSearch.matches(*bytes))
+                    return *found;
+            const QString text = field.StringValue();
+            return CheckMatch(term, isBody ? NoteText(text) : text);
+        };
         auto notes =
             db->SQLSelect("SELECT ID, CategoryID, Description, Note, Created, Modified FROM Notes");
         if (notes && !db->Error()) {
             for (; !notes->EOF(); notes->MoveNext()) {
-                const auto group = hits.find(notes->Field("CategoryID").StringValue());
-                if (group == hits.end())
+                const DatabaseField categoryId = notes->IdxField(2);
+                const QVariant categoryValue = categoryId.Value();
+                std::vector<Hit>* group = nullptr;
+                if (categoryValue.typeId() == QMetaType::LongLong) {
+                    group = byNumber.value(categoryValue.toLongLong());
+                } else if (const auto byText = hits.find(categoryId.StringValue()); byText != hits.end()) {
+                    group = &byText.value();
+                }
+                if (!group)
                     continue; // its category is gone: the note is never listed
-                const QString description = notes->Field("Description").StringValue();
-                const QString noteId = notes->Field("ID").StringValue();
-                if (CheckMatch(term, description))
-                    group->push_back({description, Description, noteId});
-                if (CheckMatch(term, NoteText(notes->Field("Note").StringValue())))
-                    group->push_back({description, NoteArea, noteId});
+                const DatabaseField description = notes->IdxField(3);
+                const bool inDescription = matches(description, false);
+                const bool inBody = matches(notes->IdxField(4), true);
+                if (!inDescription && !inBody)
+                    continue;
+                const QString descriptionText = description.StringValue();
+                const QString noteId = notes->IdxField(1).StringValue();
+                if (inDescription)
+                    group->push_back({descriptionText, Description, noteId});
+                if (inBody)
+                    group->push_back({descriptionText, NoteArea, noteId});
             }
             notes->Close();
         }

@@ -218,7 +218,10 @@ TEST_F(FindWindowTest, Search_OneReadGivesTheRowsOfAReadPerCategory)
                                          "4.0", "5",   "'5'", "99",  "NULL", "'x'"};
         const QStringList descriptions = {"cat", "Cat notes", "the cat sat", "dog",
                                           "CAT", "catalogue", "notes"};
-        const QStringList words = {"cat", "CAT", "sat", "dog", "Cat,", "concatenate", "the"};
+        // The characters beside the letters in ASCII ('@', '[', '`', '{')
+        // must not be taken for letters by any upper-casing.
+        const QStringList words = {"cat", "CAT", "sat", "dog", "Cat,", "concatenate", "the",
+                                   "c@t", "[CAT]", "cAt`", "sat{", QString::fromUtf8("Ca\u0301t")};
         const QStringList gaps = {
             " ", "  ", "\n", "\r\n", "\t", QString(QChar(0x00A0)), QString(QChar(0x2029))};
         std::mt19937 random(12);
@@ -268,7 +271,8 @@ TEST_F(FindWindowTest, Search_OneReadGivesTheRowsOfAReadPerCategory)
 
     runFindWindow([&](FindWindow* find) {
         int compared = 0;
-        for (const QString term : {"cat", "Cat", "the", "sat", "cat,", "notes", "dog"}) {
+        for (const QString term : {"cat", "Cat", "the", "sat", "cat,", "notes", "dog", "[cat]",
+                                   "at`", "C@T", "sat{", "t s"}) {
             for (int options = 0; options < 4; ++options) {
                 SCOPED_TRACE((term + " options " + QString::number(options)).toStdString());
                 search(find, term, options & 1, options & 2);

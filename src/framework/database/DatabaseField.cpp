@@ -38,6 +38,13 @@ QVariant DatabaseField::Value() const
     return m_set ? m_set->columnValue(m_column) : QVariant();
 }
 
+std::optional<QByteArrayView> DatabaseField::Utf8Bytes() const
+{
+    if (!m_set)
+        return QByteArrayView();
+    return m_set->columnUtf8(m_column);
+}
+
 void DatabaseField::setStringValue(const QString& value)
 {
     if (m_set)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class RecordSet;
 
@@ -22,6 +24,12 @@ public:
     qint64 IntegerValue() const;
     // The value with its type (an invalid QVariant for NULL).
     QVariant Value() const;
+    // The engine's own bytes of a text or blob value (empty for NULL),
+    // without making a QString of them: reading every note of a large file
+    // for a search spends most of its time there otherwise. Nothing for a
+    // number or an edited value, which are read with StringValue. The view
+    // lasts until the set moves on.
+    std::optional<QByteArrayView> Utf8Bytes() const;
 
     void setStringValue(const QString& value);
     void setIntegerValue(qint64 value);

@@ -147,6 +147,26 @@ QVariant RecordSet::columnValue(int column) const
     }
 }
 
+std::optional<QByteArrayView> RecordSet::columnUtf8(int column) const
+{
+    if (m_edits.contains(column))
+        return std::nullopt;
+    if (m_eof || !m_stmt || column < 0 || column >= FieldCount())
+        return QByteArrayView();
+    const int i = column + m_offset;
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_NULL:
+        return QByteArrayView();
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_stmt, i));
+        return QByteArrayView(bytes, sqlite3_column_bytes(m_stmt, i));
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 void RecordSet::setColumnValue(int column, const QVariant& value)
 {
     if (!m_eof && column >= 0 && column < FieldCount())

@@ -51,6 +51,7 @@ private:
 
     QString columnName(int column) const;
     QVariant columnValue(int column) const;
+    std::optional<QByteArrayView> columnUtf8(int column) const;
     void setColumnValue(int column, const QVariant& value);
     void detach(); // the connection is closing
     bool step();
