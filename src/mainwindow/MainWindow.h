@@ -249,6 +249,7 @@ private:
         QStringList descriptions;
         QStringList ids;
         QList<bool> locked;
+        quint64 listVersion = 0; // the note list's content once filled and sorted
     };
     std::optional<NoteListRows> m_noteRowsForNextLoad;
     bool m_loadingCats = false;

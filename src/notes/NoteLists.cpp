@@ -67,19 +67,27 @@ void MainWindow::LoadNotes(int rowToSelect, bool showNote)
     std::optional<NoteListRows> earlier = std::move(m_noteRowsForNextLoad);
     m_noteRowsForNextLoad.reset();
 
-    NoteList()->DeleteAllRows();
-    NoteList()->setSortedColumn(0);
-
     SQLDatabase* db = App::instance() ? App::instance()->DB() : nullptr;
+    const int catRow = CatList()->ListIndex();
+    const QString catId = catRow >= 0 ? CatList()->Cell(catRow, 1) : QString();
+    const qint64 dataVersion = db ? db->dataVersion() : -1;
+    // The same SELECT on an unchanged file gives the same rows in the same
+    // order: rows read moments before are taken instead of reading every
+    // note again.
+    const bool reuse = db && earlier && catRow >= 0 && earlier->db == db &&
+                       earlier->dataVersion == dataVersion && earlier->catId == catId;
+    // When the list still holds exactly the rows that load put in, sorted,
+    // emptying it and putting the same rows back in the same order changes
+    // nothing but the selection, which goes as emptying would take it.
+    const bool keepRows = reuse && NoteList()->contentVersion() == earlier->listVersion;
+    if (keepRows) {
+        NoteList()->setListIndex(-1);
+    } else {
+        NoteList()->DeleteAllRows();
+        NoteList()->setSortedColumn(0);
+    }
+
     if (db) {
-        const int catRow = CatList()->ListIndex();
-        const QString catId = catRow >= 0 ? CatList()->Cell(catRow, 1) : QString();
-        const qint64 dataVersion = db->dataVersion();
-        // The same SELECT on an unchanged file gives the same rows in the
-        // same order: rows read moments before are taken instead of reading
-        // every note again.
-        const bool reuse = earlier && catRow >= 0 && earlier->db == db &&
-                           earlier->dataVersion == dataVersion && earlier->catId == catId;
         std::unique_ptr<RecordSet> rs;
         if (!reuse)
             rs = db->SQLSelect(QStringLiteral(
@@ -94,14 +102,19 @@ void MainWindow::LoadNotes(int rowToSelect, bool showNote)
                 NoteList()->setCell(row, 1, id);
                 NoteList()->setRowPicture(row, locked ? padlock : document);
             };
-            if (reuse) {
+            std::optional<NoteListRows> read;
+            if (keepRows) {
+                // as they are
+            } else if (reuse) {
                 for (qsizetype i = 0; i < earlier->ids.size(); ++i)
                     addRow(earlier->descriptions[i], earlier->ids[i], earlier->locked[i]);
             } else if (catRow >= 0) {
-                NoteListRows read;
-                read.db = db;
-                read.dataVersion = dataVersion;
-                read.catId = catId;
+                if (m_loadingCats) {
+                    read.emplace();
+                    read->db = db;
+                    read->dataVersion = dataVersion;
+                    read->catId = catId;
+                }
                 for (; !rs->EOF(); rs->MoveNext()) {
                     if (rs->IdxField(3).StringValue() != catId)
                         continue;
@@ -109,16 +122,19 @@ void MainWindow::LoadNotes(int rowToSelect, bool showNote)
                     const QString id = rs->IdxField(1).StringValue();
                     const bool locked = !rs->IdxField(5).StringValue().isEmpty();
                     addRow(description, id, locked);
-                    if (m_loadingCats) {
-                        read.descriptions.append(description);
-                        read.ids.append(id);
-                        read.locked.append(locked);
+                    if (read) {
+                        read->descriptions.append(description);
+                        read->ids.append(id);
+                        read->locked.append(locked);
                     }
                 }
-                if (m_loadingCats)
-                    m_noteRowsForNextLoad = std::move(read);
             }
-            NoteList()->Sort();
+            if (!keepRows)
+                NoteList()->Sort();
+            if (read) {
+                read->listVersion = NoteList()->contentVersion();
+                m_noteRowsForNextLoad = std::move(read);
+            }
             if (NoteList()->ListCount() > 0) {
                 selectAfterReload(NoteList(), rowToSelect);
                 const int toShow = rowToSelect == -1 ? 0 : NoteList()->ListIndex();

@@ -157,8 +157,9 @@ struct ChangeBetweenLoadsCase {
 };
 } // namespace
 
-// Rows kept from the load inside LoadCats are never taken once anything
-// could have changed what the SELECT gives back.
+// Rows kept from the load inside LoadCats, or left on the list by it, are
+// never taken once anything could have changed what the SELECT gives back
+// or what the list holds.
 TEST_F(NotesTest, TheLoadAfterLoadCatsSeesEveryChangeMadeInBetween)
 {
     const std::vector<ChangeBetweenLoadsCase> cases = {
@@ -183,6 +184,19 @@ TEST_F(NotesTest, TheLoadAfterLoadCatsSeesEveryChangeMadeInBetween)
              window->CatList()->setListIndex(rowOfId(window->CatList(), home));
          },
          {"hotel"}},
+        {"a row taken off the list",
+         [](MainWindow* window, qint64, qint64) { window->NoteList()->RemoveRow(0); },
+         {"bravo", "charlie"}},
+        {"a row's text changed on the list",
+         [](MainWindow* window, qint64, qint64) { window->NoteList()->setCell(1, 0, "zulu"); },
+         {"bravo", "charlie"}},
+        {"the list emptied and filled again",
+         [](MainWindow* window, qint64, qint64) {
+             window->NoteList()->DeleteAllRows();
+             window->NoteList()->AddRow("charlie");
+             window->NoteList()->AddRow("bravo");
+         },
+         {"bravo", "charlie"}},
         {"the database reopened",
          [](MainWindow*, qint64, qint64) {
              SQLDatabase* db = App::instance()->DB();

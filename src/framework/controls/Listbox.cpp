@@ -272,6 +272,7 @@ int Listbox::ColumnCount() const
 
 void Listbox::setColumnCount(int count)
 {
+    ++m_contentVersion;
     view()->setColumnCount(qMax(1, count));
     applyColumnWidths();
 }
@@ -374,6 +375,7 @@ void Listbox::AddRow(const QString& text)
 
 void Listbox::AddRow(const QStringList& cells)
 {
+    ++m_contentVersion;
     auto* row = new ListboxRow(m_nextRowId++);
     for (int c = 0; c < cells.size(); ++c)
         row->setText(c, cells[c]);
@@ -407,6 +409,7 @@ QString Listbox::Cell(int row, int column) const
 
 void Listbox::setCell(int row, int column, const QString& text)
 {
+    ++m_contentVersion;
     if (ListboxRow* item = rowItem(row))
         if (column >= 0 && column < ColumnCount())
             item->setText(column, text);
@@ -420,6 +423,7 @@ PicturePtr Listbox::RowPicture(int row) const
 
 void Listbox::setRowPicture(int row, PicturePtr picture)
 {
+    ++m_contentVersion;
     ListboxRow* item = rowItem(row);
     if (!item)
         return;
@@ -440,6 +444,7 @@ void Listbox::setRowPicture(int row, PicturePtr picture)
 
 void Listbox::RemoveRow(int row)
 {
+    ++m_contentVersion;
     insertGatheredRows();
     ListboxRow* item = rowItem(row);
     if (!item)
@@ -454,6 +459,7 @@ void Listbox::RemoveRow(int row)
 
 void Listbox::DeleteAllRows()
 {
+    ++m_contentVersion;
     SelectionBatch batch(this);
     qDeleteAll(m_gathered);
     m_gathered.clear();
@@ -640,6 +646,7 @@ void Listbox::setScrollPosition(int row)
 
 void Listbox::Sort()
 {
+    ++m_contentVersion;
     const int column = m_sortedColumn;
     if (column < 0 || column >= ColumnCount() || ListCount() < 2)
         return;

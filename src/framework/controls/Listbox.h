@@ -90,6 +90,9 @@ public:
     void setRowPicture(int row, PicturePtr picture);
     void RemoveRow(int row);
     void DeleteAllRows();
+    // Changes whenever a row is added, removed, changed or moved: equal
+    // values mean the rows are still exactly as they were.
+    quint64 contentVersion() const { return m_contentVersion; }
 
     // Selection. ListIndex is the first selected row, -1 for none; setting
     // it selects that row alone (-1 selects none).
@@ -161,6 +164,7 @@ private:
     bool m_batchByUser = false;
     bool m_pressWithheld = false;
     quint64 m_programChanges = 0;
+    quint64 m_contentVersion = 0;
     quint64 m_pressedRowId = 0; // the row of the last press handed to Qt
     QSet<quint64> m_notifiedSelection;
 };
