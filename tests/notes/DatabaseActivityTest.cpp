@@ -18,8 +18,8 @@
 #include <QApplication>
 #include <QMap>
 #include <cstdio>
-#include <string>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -66,7 +66,8 @@ protected:
             ids[name] = category;
             for (int i = 0; i < count; ++i, ++n) {
                 DatabaseRecord note;
-                note.Column("Description", QString("%1 note %2").arg(name).arg(i, 3, 10, QChar('0')));
+                note.Column("Description",
+                            QString("%1 note %2").arg(name).arg(i, 3, 10, QChar('0')));
                 note.Column("Note", n % 2 ? "a short note" : big + QString::number(n));
                 note.Column("Created", "Sun 5 Jun 2011 @ 9:5:3");
                 note.Column("Modified", "Sun 5 Jun 2011 @ 9:5:3");
@@ -142,7 +143,8 @@ TEST_F(DatabaseActivityTest, StartUpReadsTheNotesOnce)
     // The note list is filled twice at start-up (by the log-in and once the
     // window is open); the second time takes the rows the first read, as
     // nothing can have changed the file in between.
-    EXPECT_LE(startUp.pagesRead, kScanSlack * list) << text(startUp) << "; the list alone reads " << list;
+    EXPECT_LE(startUp.pagesRead, kScanSlack * list)
+        << text(startUp) << "; the list alone reads " << list;
     EXPECT_LE(startUp.pagesRead, kScanSlack * scan) << text(startUp) << "; a scan reads " << scan;
 }
 
@@ -152,8 +154,11 @@ TEST_F(DatabaseActivityTest, CategorySwitchReadsTheNotesOnce)
         const char* from;
         const char* to;
     };
-    const std::vector<Case> cases = {
-        {"Misc", "Work"}, {"Work", "Home"}, {"Home", "Travel"}, {"Travel", "Misc"}, {"Work", "Misc"}};
+    const std::vector<Case> cases = {{"Misc", "Work"},
+                                     {"Work", "Home"},
+                                     {"Home", "Travel"},
+                                     {"Travel", "Misc"},
+                                     {"Work", "Misc"}};
     startProgram();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("from ") + c.from + " to " + c.to);
