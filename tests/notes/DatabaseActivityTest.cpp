@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QMap>
-#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -103,7 +102,7 @@ protected:
     }
     // One full scan of the notes.
     static qint64 scanPages() { return pagesOf("SELECT * FROM Notes"); }
-    // The note list's own SELECT, run once: it leaves the bodies out, so on
+    // The note list's own SELECT, run once: it reads no body, so on
     // this file it reads about half the pages a full scan reads, and one
     // reading of the list is told from two only against it.
     static qint64 listPages()
