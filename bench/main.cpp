@@ -51,6 +51,9 @@ struct Options {
     QString dataDir;
     QStringList variants{QStringLiteral("plain"), QStringLiteral("encrypted")};
     QStringList only; // measure names (without the variant suffix); empty: all
+    // Also time the statements the find loop ran before it read the notes
+    // once for all categories (one pass over every note per category).
+    bool literal = false;
     // For the processes the benchmark starts.
     QString child;
     QString variant;
@@ -62,9 +65,14 @@ void usage()
 {
     std::fputs("usage: brindlewick-bench [--notes N] [--seed S] [--repeat R] [--data DIR]\n"
                "                         [--variant plain|encrypted] [--measure NAME,...]\n"
+               "                         [--literal]\n"
                "Generates the database once per size and seed (kept in DIR, by default\n"
                "bench-data beside the build's bin folder) and prints one line per measure:\n"
-               "name, median seconds, ratio to its floor.\n",
+               "name, median seconds, ratio to its floor.\n"
+               "--literal also times, once per variant, the statements of the find loop as\n"
+               "it ran before it read the notes once for all categories (one pass over\n"
+               "every note per category: slow), and prints each find measure's ratio to\n"
+               "it on the standard error.\n",
                stderr);
 }
 
@@ -85,6 +93,8 @@ bool parse(int argc, char** argv, Options& o)
             o.variants = QStringList{value()};
         else if (arg == "--measure")
             o.only = value().split(',', Qt::SkipEmptyParts);
+        else if (arg == "--literal")
+            o.literal = true;
         else if (arg == "--child")
             o.child = value();
         else if (arg == "--child-variant")
@@ -106,6 +116,8 @@ QStringList childArguments(const Options& o, const QString& kind, const QString&
                      "--child-bigrow", QString::number(o.bigRow)};
     if (!o.only.isEmpty())
         args << "--measure" << o.only.join(',');
+    if (o.literal)
+        args << "--literal";
     return args;
 }
 
@@ -118,8 +130,9 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void report(const QString& name, const std::vector<double>& times, double floorSeconds,
-            const QString& floorName, const SQLDatabase::Activity* activity = nullptr)
+// Answers the median.
+double report(const QString& name, const std::vector<double>& times, double floorSeconds,
+              const QString& floorName, const SQLDatabase::Activity* activity = nullptr)
 {
     const double m = median(times);
     std::printf("%s\t%.6f\t%.2f\n", qPrintable(name), m, floorSeconds > 0 ? m / floorSeconds : 0.0);
@@ -137,6 +150,7 @@ void report(const QString& name, const std::vector<double>& times, double floorS
                        .arg(activity->pagesRead)
                        .arg(activity->commits);
     std::fprintf(stderr, "%s\n", qPrintable(details));
+    return m;
 }
 
 template <class F> double seconds(F&& f)
@@ -236,12 +250,16 @@ public:
     bool wanted(const QString& name) const { return m_o.only.isEmpty() || m_o.only.contains(name); }
 
     // Runs op repeat times after one untimed run; before each run, prepare
-    // (untimed). The floor runs side by side, once per run of op.
-    void measure(const QString& name, const std::function<void()>& prepare, const std::function<void()>& op,
-                 const QString& floorName, const std::function<void()>& floor)
+    // (untimed). The floor runs side by side, once per run of op. Answers
+    // the median time (0 when the measure is not wanted). An op that closes
+    // and reopens the connection (reconnects) starts the engine's counters
+    // again: its counters are then those of the new connection, all of them
+    // op's own (nothing runs on the old one before the close).
+    double measure(const QString& name, const std::function<void()>& prepare, const std::function<void()>& op,
+                   const QString& floorName, const std::function<void()>& floor, bool reconnects = false)
     {
         if (!wanted(name))
-            return;
+            return 0;
         std::vector<double> times, floors;
         SQLDatabase::Activity activity;
         for (int run = 0; run <= m_o.repeat; ++run) {
@@ -254,13 +272,13 @@ public:
                 op();
                 QApplication::processEvents();
             });
-            activity = difference(m_db.activity(), before);
+            activity = reconnects ? m_db.activity() : difference(m_db.activity(), before);
             if (run > 0)
                 times.push_back(t);
         }
         if (floors.size() > 1)
             floors.erase(floors.begin());
-        report(name + m_suffix, times, floor ? median(floors) : kFrameSeconds, floorName, &activity);
+        return report(name + m_suffix, times, floor ? median(floors) : kFrameSeconds, floorName, &activity);
     }
 
     void measureFixedFloor(const QString& name, const std::function<void()>& prepare,
@@ -367,14 +385,23 @@ public:
                 const QString name = QStringLiteral("find-%1%2")
                                          .arg(term == NotesGenerator::rareTerm() ? "rare" : "common")
                                          .arg(whole ? "-whole" : "");
-                measure(name,
-                        [find, term, whole] {
-                            find->edFind()->setText(term);
-                            find->cbWhole()->setValue(whole);
-                        },
-                        [find] { find->btnFind()->Push(); }, "a full scan", fullScan);
-                if (wanted(name))
-                    std::fprintf(stderr, "# %s: %d rows found\n", qPrintable(name), find->Listbox1()->ListCount());
+                const double m = measure(name,
+                                         [find, term, whole] {
+                                             find->edFind()->setText(term);
+                                             find->cbWhole()->setValue(whole);
+                                         },
+                                         [find] { find->btnFind()->Push(); }, "a full scan", fullScan);
+                if (!wanted(name))
+                    continue;
+                std::fprintf(stderr, "# %s: %d rows found\n", qPrintable(name), find->Listbox1()->ListCount());
+                if (m_o.literal) {
+                    // The same statements whatever the term: timed once.
+                    if (m_literalFind < 0)
+                        m_literalFind = seconds([this] { literalFind(); });
+                    std::fprintf(stderr, "# %s%s: literal statements %.3f s; ratio of the measure to it %.4f\n",
+                                 qPrintable(name), qPrintable(m_suffix), m_literalFind,
+                                 m_literalFind > 0 ? m / m_literalFind : 0.0);
+                }
             }
         }
 
@@ -403,6 +430,33 @@ public:
                 prefs->btnVacuum_Action(nullptr);
             },
             "a full scan", fullScan);
+
+        // Moving the file to another folder through the ".." button, which
+        // copies it, reconnects and reloads both lists. The runs alternate
+        // between the work folder and one inside it, so that each really
+        // moves the file; the start-ups that follow look for it in the work
+        // folder, where one more, untimed, move brings it back when the
+        // number of runs left it elsewhere.
+        const QString workFolder = FolderItem(m_o.workDir).AbsolutePath();
+        const QString movedFolder = m_o.workDir + "/moved";
+        QDir().mkpath(movedFolder);
+        auto inWorkFolder = [this] { return QFile::exists(m_o.workDir + "/" + kDatabaseName); };
+        auto chooseOtherFolder = [inWorkFolder, workFolder, movedFolder] {
+            const QString folder = inWorkFolder() ? movedFolder : workFolder;
+            setSelectFolderAnswerForTesting([folder](const QString&) { return FolderItem(folder); });
+        };
+        auto moveFile = [prefs] { prefs->btnBrowse_Action(nullptr); };
+        // The reload selects the rows the program started with; this process
+        // started with none remembered, the start-ups with the big category.
+        App::instance()->setCidx(bigRow);
+        App::instance()->setNIdx(0);
+        measure("move", chooseOtherFolder, moveFile, "a full scan", fullScan, true);
+        if (!inWorkFolder()) {
+            chooseOtherFolder();
+            moveFile();
+        }
+        if (!inWorkFolder() || !m_db.isConnected())
+            std::fputs("# move: the database did not come back to the work folder\n", stderr);
         setSelectFolderAnswerForTesting(nullptr);
         prefs->Close();
 
@@ -450,10 +504,25 @@ public:
     }
 
 private:
+    // The statements the find loop ran before it read the notes once for
+    // all categories: the first row of every note (does the file hold any),
+    // the categories, then for each category every note with every field.
+    void literalFind()
+    {
+        { auto first = m_db.SQLSelect(QStringLiteral("SELECT * FROM Notes")); }
+        auto categories = m_db.SQLSelect(QStringLiteral("SELECT ID, Category FROM Categories"));
+        for (; categories && !categories->EOF(); categories->MoveNext()) {
+            categories->IdxField(1).StringValue();
+            categories->IdxField(2).StringValue();
+            stepThrough(m_db, QStringLiteral("SELECT ID, CategoryID, Description, Note, Created, Modified FROM Notes"));
+        }
+    }
+
     const Options& m_o;
     MainWindow* m_window;
     SQLDatabase& m_db;
     QString m_suffix;
+    double m_literalFind = -1;
 };
 
 int runChild(int argc, char** argv, const Options& o)
