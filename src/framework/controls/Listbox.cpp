@@ -221,6 +221,16 @@ Listbox::Listbox() : Control(new ListboxView(this))
     header->setSectionResizeMode(QHeaderView::Fixed);
     v->installEventFilter(this);
     v->viewport()->installEventFilter(this);
+    // Anything that can change which rows are selected, or which row holds
+    // which item, makes the selected rows be read from Qt again.
+    auto selectionMoved = [this] { ++m_selectionVersion; };
+    connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this, selectionMoved);
+    QAbstractItemModel* model = v->model();
+    connect(model, &QAbstractItemModel::rowsInserted, this, selectionMoved);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, selectionMoved);
+    connect(model, &QAbstractItemModel::rowsMoved, this, selectionMoved);
+    connect(model, &QAbstractItemModel::layoutChanged, this, selectionMoved);
+    connect(model, &QAbstractItemModel::modelReset, this, selectionMoved);
     connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         // Changes that no call of ours and no handled input made (Qt's own
         // bookkeeping) still count as one change each.
@@ -472,8 +482,13 @@ void Listbox::DeleteAllRows()
 // The selected rows are read from the selection's ranges, never by walking
 // the rows: every AddRow and RemoveRow compares the selection before and
 // after, and a walk would make filling a long list quadratic.
+// Qt builds the whole selection anew each time it is asked for it; a
+// deletion of many rows asks several times per row removed, so the rows are
+// kept until the selection or the rows change.
 QList<int> Listbox::selectedRows() const
 {
+    if (m_selectedRowsVersion == m_selectionVersion)
+        return m_selectedRows;
     QList<int> rows;
     const QItemSelection selection = view()->selectionModel()->selection();
     for (const QItemSelectionRange& range : selection) {
@@ -482,6 +497,8 @@ QList<int> Listbox::selectedRows() const
         for (int row = range.top(); row <= range.bottom(); ++row)
             rows.append(row);
     }
+    m_selectedRows = rows;
+    m_selectedRowsVersion = m_selectionVersion;
     return rows;
 }
 

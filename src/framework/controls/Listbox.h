@@ -149,6 +149,11 @@ private:
     // Rows added but not yet handed to the view, in order after its own.
     mutable std::vector<ListboxRow*> m_gathered;
     mutable bool m_insertPosted = false;
+    // The selected rows as last read from Qt's selection, and the count of
+    // selection and row changes they were read at.
+    quint64 m_selectionVersion = 0;
+    mutable quint64 m_selectedRowsVersion = ~quint64(0);
+    mutable QList<int> m_selectedRows;
     QString m_columnWidths;
     int m_rowHeight = 20;
     int m_selectionType = SelectionSingle;

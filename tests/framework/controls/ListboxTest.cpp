@@ -608,3 +608,62 @@ TEST_F(ListboxTest, SortOrdersByTheWholeKeyWhateverItsStart)
         EXPECT_EQ(column(1), expectedIds);
     }
 }
+
+// Any mix of rows added, removed and sorted, and of selections made by the
+// program and by the user, leaves ListIndex and SelCount answering what the
+// rows themselves say, and raises Change exactly when the selected rows
+// became other rows.
+TEST_F(ListboxTest, SelectionAnswersFollowEveryKindOfChange)
+{
+    std::mt19937 random(5);
+    int nextId = 1;
+    auto addRow = [&] {
+        list->AddRow(QString("row %1").arg(int(random() % 50), 2, 10, QChar('0')));
+        list->setCell(list->LastIndex(), 1, QString::number(nextId++));
+    };
+    for (int i = 0; i < 30; ++i)
+        addRow();
+    list->setSortedColumn(0);
+    auto selectedIds = [this] {
+        QStringList ids;
+        for (int r = 0; r < list->ListCount(); ++r)
+            if (list->Selected(r))
+                ids << list->Cell(r, 1);
+        return ids;
+    };
+    auto anyRow = [&] { return list->ListCount() ? int(random() % unsigned(list->ListCount())) : 0; };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"add a row", addRow},
+        {"remove a row", [&] { list->RemoveRow(anyRow()); }},
+        {"select a row too", [&] { list->setSelected(anyRow(), true); }},
+        {"deselect a row", [&] { list->setSelected(anyRow(), false); }},
+        {"select one row", [&] { list->setListIndex(anyRow()); }},
+        {"select none", [&] { list->setListIndex(-1); }},
+        {"sort", [&] { list->Sort(); }},
+        {"change a row's text", [&] { list->setCell(anyRow(), 0, "row 25"); }},
+        {"click", [&] { if (list->ListCount()) click(std::min(anyRow(), 8)); }},
+        {"Ctrl+click", [&] { if (list->ListCount()) click(std::min(anyRow(), 8), Qt::ControlModifier); }},
+        {"Shift+click", [&] { if (list->ListCount()) click(std::min(anyRow(), 8), Qt::ShiftModifier); }},
+        {"arrow down", [&] { QTest::keyClick(tree(), Qt::Key_Down); }},
+        {"Shift+arrow up", [&] { QTest::keyClick(tree(), Qt::Key_Up, Qt::ShiftModifier); }},
+        {"empty the list", [&] { if (random() % 4 == 0) list->DeleteAllRows(); }},
+    };
+    for (int n = 0; n < 600; ++n) {
+        const auto& [name, step] = steps[random() % steps.size()];
+        SCOPED_TRACE(std::to_string(n) + ": " + name);
+        const QStringList before = selectedIds();
+        const int changesBefore = window->changes;
+        step();
+        const QStringList after = selectedIds();
+        std::vector<int> rows = selectedRows();
+        ASSERT_EQ(list->ListIndex(), rows.empty() ? -1 : rows.front());
+        ASSERT_EQ(list->SelCount(), int(rows.size()));
+        QStringList sortedBefore = before, sortedAfter = after;
+        sortedBefore.sort();
+        sortedAfter.sort();
+        ASSERT_EQ(window->changes - changesBefore, sortedBefore == sortedAfter ? 0 : 1);
+        if (list->ListCount() < 5)
+            for (int i = 0; i < 20; ++i)
+                addRow();
+    }
+}
