@@ -17,6 +17,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include <QHash>
+#include <QtEndian>
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -133,7 +134,8 @@ private:
         const qsizetype lastOffset = length - 1;
         qsizetype at = from;
         for (; at + lastOffset + 8 <= size; at += 8) {
-            quint64 mask = m_first.zeroBytes(load(text + at)) & m_last.zeroBytes(load(text + at + lastOffset));
+            quint64 mask =
+                m_first.zeroBytes(load(text + at)) & m_last.zeroBytes(load(text + at + lastOffset));
             while (mask) {
                 const qsizetype candidate = at + std::countr_zero(mask) / 8;
                 if (equalAt(text + candidate))
@@ -155,12 +157,9 @@ private:
         return true;
     }
 
-    static quint64 load(const char* bytes)
-    {
-        quint64 word;
-        std::memcpy(&word, bytes, 8);
-        return word;
-    }
+    // Byte i of the text is byte i of the word from the low end, as the
+    // candidates' places are counted, on any machine.
+    static quint64 load(const char* bytes) { return qFromLittleEndian<quint64>(bytes); }
 
     // One character of the term, compared with eight bytes at once.
     struct Probe {
@@ -175,7 +174,8 @@ private:
             // leaves the lower case as it is; no other byte becomes a
             // lower-case letter that way except from its own upper case.
             fold = letter ? 0x2020202020202020ULL : 0;
-            pattern = quint64(static_cast<unsigned char>(letter ? char(c | 0x20) : c)) * 0x0101010101010101ULL;
+            pattern = quint64(static_cast<unsigned char>(letter ? char(c | 0x20) : c)) *
+                      0x0101010101010101ULL;
         }
 
         // The top bit of each byte that equals the character (and maybe of
@@ -392,7 +392,8 @@ void FindWindow::btnFind_Action()
                 std::vector<Hit>* group = nullptr;
                 if (categoryValue.typeId() == QMetaType::LongLong) {
                     group = byNumber.value(categoryValue.toLongLong());
-                } else if (const auto byText = hits.find(categoryId.StringValue()); byText != hits.end()) {
+                } else if (const auto byText = hits.find(categoryId.StringValue());
+                           byText != hits.end()) {
                     group = &byText.value();
                 }
                 if (!group)
@@ -459,13 +460,13 @@ QString FindWindow::NoteText(const QString& stored)
     // find's time.
     // ASCII text can hold only the first of the line ends to convert, and
     // both questions are answered many characters at a time.
-    const bool plain = QtPrivate::isAscii(QStringView(stored))
-                           ? !stored.contains(u'\r')
-                           : std::none_of(stored.cbegin(), stored.cend(), [](QChar c) {
-                                 const char16_t u = c.unicode();
-                                 return u == u'\r' || u == 0x2028 || u == 0x2029 || u == 0xFDD0 ||
-                                        u == 0xFDD1;
-                             });
+    const bool plain =
+        QtPrivate::isAscii(QStringView(stored))
+            ? !stored.contains(u'\r')
+            : std::none_of(stored.cbegin(), stored.cend(), [](QChar c) {
+                  const char16_t u = c.unicode();
+                  return u == u'\r' || u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1;
+              });
     if (plain)
         return stored;
     QString text;

@@ -631,7 +631,14 @@ TEST_F(ListboxTest, SelectionAnswersFollowEveryKindOfChange)
                 ids << list->Cell(r, 1);
         return ids;
     };
-    auto anyRow = [&] { return list->ListCount() ? int(random() % unsigned(list->ListCount())) : 0; };
+    auto anyRow = [&] {
+        return list->ListCount() ? int(random() % unsigned(list->ListCount())) : 0;
+    };
+    // A click lands on one of the rows in view.
+    auto clickSome = [&](Qt::KeyboardModifiers modifiers) {
+        if (list->ListCount())
+            click(std::min(anyRow(), 8), modifiers);
+    };
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"add a row", addRow},
         {"remove a row", [&] { list->RemoveRow(anyRow()); }},
@@ -641,9 +648,9 @@ TEST_F(ListboxTest, SelectionAnswersFollowEveryKindOfChange)
         {"select none", [&] { list->setListIndex(-1); }},
         {"sort", [&] { list->Sort(); }},
         {"change a row's text", [&] { list->setCell(anyRow(), 0, "row 25"); }},
-        {"click", [&] { if (list->ListCount()) click(std::min(anyRow(), 8)); }},
-        {"Ctrl+click", [&] { if (list->ListCount()) click(std::min(anyRow(), 8), Qt::ControlModifier); }},
-        {"Shift+click", [&] { if (list->ListCount()) click(std::min(anyRow(), 8), Qt::ShiftModifier); }},
+        {"click", [&] { clickSome({}); }},
+        {"Ctrl+click", [&] { clickSome(Qt::ControlModifier); }},
+        {"Shift+click", [&] { clickSome(Qt::ShiftModifier); }},
         {"arrow down", [&] { QTest::keyClick(tree(), Qt::Key_Down); }},
         {"Shift+arrow up", [&] { QTest::keyClick(tree(), Qt::Key_Up, Qt::ShiftModifier); }},
         {"empty the list", [&] { if (random() % 4 == 0) list->DeleteAllRows(); }},
