@@ -115,8 +115,20 @@ void MainWindow::LoadNotes(int rowToSelect, bool showNote)
                     read->dataVersion = dataVersion;
                     read->catId = catId;
                 }
+                // Nearly every note names its category by a whole number:
+                // that is compared as a number, without writing it out as
+                // text for each of the file's notes.
+                bool catIdIsNumber = false;
+                const qint64 catNumber = catId.toLongLong(&catIdIsNumber);
+                catIdIsNumber = catIdIsNumber && QString::number(catNumber) == catId;
                 for (; !rs->EOF(); rs->MoveNext()) {
-                    if (rs->IdxField(3).StringValue() != catId)
+                    const DatabaseField noteCat = rs->IdxField(3);
+                    const QVariant noteCatValue = noteCat.Value();
+                    const bool inCategory =
+                        noteCatValue.typeId() == QMetaType::LongLong
+                            ? catIdIsNumber && noteCatValue.toLongLong() == catNumber
+                            : noteCat.StringValue() == catId;
+                    if (!inCategory)
                         continue;
                     const QString description = rs->IdxField(2).StringValue();
                     const QString id = rs->IdxField(1).StringValue();

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <QVarLengthArray>
 #include <algorithm>
 
 // A row carries an identity of its own, so that the selection can be
@@ -81,6 +82,37 @@ public:
     {
         return sortsBefore(static_cast<const ListboxRow&>(other));
     }
+
+    // The cells' texts and the row's icon are kept here, in place, rather
+    // than in Qt's list of values per column and role: filling a list of
+    // 50,000 rows spent more on making and freeing those lists than on the
+    // rows themselves. Everything else goes to Qt as before.
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return column >= 0 && column < m_texts.size() ? QVariant(m_texts[column]) : QVariant();
+        if (role == Qt::DecorationRole && column == 0)
+            return m_icon.isNull() ? QVariant() : QVariant(m_icon);
+        return QTreeWidgetItem::data(column, role);
+    }
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column >= 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+            if (column >= m_texts.size())
+                m_texts.resize(column + 1);
+            m_texts[column] = value.toString();
+            emitDataChanged();
+        } else if (column == 0 && role == Qt::DecorationRole) {
+            m_icon = value.value<QIcon>();
+            emitDataChanged();
+        } else {
+            QTreeWidgetItem::setData(column, role, value);
+        }
+    }
+
+private:
+    QVarLengthArray<QString, 2> m_texts;
+    QIcon m_icon;
 };
 
 class ListboxView : public QTreeWidget {

@@ -15,6 +15,9 @@ QString DatabaseField::StringValue() const
         return {};
     if (value.typeId() == QMetaType::Double)
         return Str(value.toDouble());
+    // What QVariant's own conversion gives, without its look-up by type.
+    if (value.typeId() == QMetaType::LongLong)
+        return QString::number(value.toLongLong());
     return value.toString();
 }
 
