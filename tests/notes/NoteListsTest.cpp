@@ -163,13 +163,12 @@ struct ChangeBetweenLoadsCase {
 TEST_F(NotesTest, TheLoadAfterLoadCatsSeesEveryChangeMadeInBetween)
 {
     const std::vector<ChangeBetweenLoadsCase> cases = {
-        {"nothing changed",
-         [](MainWindow*, qint64, qint64) {},
-         {"bravo", "charlie"}},
+        {"nothing changed", [](MainWindow*, qint64, qint64) {}, {"bravo", "charlie"}},
         {"a note added",
          [](MainWindow*, qint64 work, qint64) {
              App::instance()->DB()->SQLExecute(
-                 QString("INSERT INTO Notes (Description, CategoryID) VALUES ('alpha', %1)").arg(work));
+                 QString("INSERT INTO Notes (Description, CategoryID) VALUES ('alpha', %1)")
+                     .arg(work));
              App::instance()->DB()->Commit();
          },
          {"alpha", "bravo", "charlie"}},
@@ -223,4 +222,65 @@ TEST_F(NotesTest, TheLoadAfterLoadCatsSeesEveryChangeMadeInBetween)
                                           "WHERE Description = 'delta'");
         App::instance()->DB()->Commit();
     }
+}
+
+// Older files keep CategoryID without a type: integers, texts and reals side
+// by side. A note belongs to the category whose ID its CategoryID reads as,
+// written out as text; the list must hold exactly those notes.
+TEST_F(NotesTest, LoadNotesTakesTheNotesWhoseCategoryIdReadsAsTheCategorysId)
+{
+    {
+        SQLDatabase db;
+        db.setDatabaseFile(databaseFile());
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        db.SQLExecute(
+            "create table Categories (Category varchar, ID integer NOT NULL PRIMARY KEY)");
+        db.SQLExecute("create table Notes (Description varchar, Note blob, Created varchar, "
+                      "Modified varchar, SecureCode varchar, ID integer NOT NULL PRIMARY KEY, "
+                      "CategoryID)");
+        for (const char* name : {"One", "Two", "Big"})
+            db.SQLExecute(QString("INSERT INTO Categories (Category) VALUES ('%1')").arg(name));
+        db.SQLExecute("INSERT INTO Categories (Category, ID) VALUES ('Huge', 9007199254740993)");
+        const QStringList values = {"2",
+                                    "'2'",
+                                    "'02'",
+                                    "' 2'",
+                                    "2.0",
+                                    "2.5",
+                                    "'2.0'",
+                                    "1",
+                                    "NULL",
+                                    "'x'",
+                                    "-2",
+                                    "9007199254740993",
+                                    "'9007199254740993'",
+                                    "9007199254740992.0",
+                                    "X'32'",
+                                    "9007199254740992"};
+        for (int i = 0; i < values.size(); ++i)
+            db.SQLExecute(QString("INSERT INTO Notes (Description, SecureCode, CategoryID) "
+                                  "VALUES ('note %1', '', %2)")
+                              .arg(i, 2, 10, QChar('0'))
+                              .arg(values[i]));
+        ASSERT_TRUE(db.Commit()) << db.ErrorMessage().toStdString();
+        db.Close();
+    }
+    startProgram();
+    SQLDatabase* db = App::instance()->DB();
+    int listedInAll = 0;
+    for (int catRow = 0; catRow < window->CatList()->ListCount(); ++catRow) {
+        const QString catId = window->CatList()->Cell(catRow, 1);
+        SCOPED_TRACE(catId.toStdString());
+        QStringList expected;
+        auto rows = db->SQLSelect("SELECT N.ID, N.Description, N.CategoryID, C.ID, N.SecureCode "
+                                  "FROM Notes N, Categories C WHERE N.CategoryID = C.ID");
+        for (; !rows->EOF(); rows->MoveNext())
+            if (rows->IdxField(3).StringValue() == catId)
+                expected << rows->IdxField(2).StringValue();
+        expected.sort();
+        window->LoadCats(catRow);
+        EXPECT_EQ(listed(window->NoteList()).descriptions, expected);
+        listedInAll += int(expected.size());
+    }
+    EXPECT_GE(listedInAll, 6) << "the fixture should list notes of several kinds";
 }
