@@ -110,6 +110,13 @@ public:
         }
     }
 
+    // The icon without the round trip through a QVariant.
+    void setRowIcon(const QIcon& icon)
+    {
+        m_icon = icon;
+        emitDataChanged();
+    }
+
 private:
     QVarLengthArray<QString, 2> m_texts;
     QIcon m_icon;
@@ -471,7 +478,7 @@ void Listbox::setRowPicture(int row, PicturePtr picture)
         return;
     item->picture = picture;
     if (!picture) {
-        item->setIcon(0, QIcon());
+        item->setRowIcon(QIcon());
         return;
     }
     // A list gives most of its rows one of two or three pictures: making the
@@ -481,7 +488,7 @@ void Listbox::setRowPicture(int row, PicturePtr picture)
         m_icon = QIcon(QPixmap::fromImage(image));
         m_iconImageKey = image.cacheKey();
     }
-    item->setIcon(0, m_icon);
+    item->setRowIcon(m_icon);
 }
 
 void Listbox::RemoveRow(int row)
