@@ -103,11 +103,11 @@ void MainWindow::LoadNotes(int rowToSelect, bool showNote)
                 NoteList()->setRowPicture(row, locked ? padlock : document);
             };
             std::optional<NoteListRows> read;
-            if (keepRows) {
-                // as they are
-            } else if (reuse) {
-                for (qsizetype i = 0; i < earlier->ids.size(); ++i)
-                    addRow(earlier->descriptions[i], earlier->ids[i], earlier->locked[i]);
+            if (reuse) {
+                // Kept rows stay as they are.
+                if (!keepRows)
+                    for (qsizetype i = 0; i < earlier->ids.size(); ++i)
+                        addRow(earlier->descriptions[i], earlier->ids[i], earlier->locked[i]);
             } else if (catRow >= 0) {
                 if (m_loadingCats) {
                     read.emplace();
