@@ -52,6 +52,15 @@ struct Hit {
     QString noteId;
 };
 
+// Whether the term found at `at`, length characters long, is a whole field:
+// a space or an end of the text on either side. text is a QString or the
+// bytes of a plain body; size is its length.
+template <class Text>
+bool isWholeField(const Text& text, qsizetype size, qsizetype at, qsizetype length)
+{
+    return (at == 0 || text[at - 1] == u' ') && (at + length == size || text[at + length] == u' ');
+}
+
 // The search of one term in note bodies that are plain ASCII with no
 // carriage return, straight in the bytes the engine holds. Such a body is
 // its own editor text, and upper-casing it maps only the 26 letters, so
@@ -89,14 +98,9 @@ public:
         const qsizetype length = m_term.size();
         const char* text = body.data();
         const qsizetype size = body.size();
-        for (qsizetype at = find(text, size, 0); at >= 0; at = find(text, size, at + 1)) {
-            if (!m_wholeWord)
+        for (qsizetype at = find(text, size, 0); at >= 0; at = find(text, size, at + 1))
+            if (!m_wholeWord || isWholeField(text, size, at, length))
                 return true;
-            const bool fieldStarts = at == 0 || text[at - 1] == ' ';
-            const bool fieldEnds = at + length == size || text[at + length] == ' ';
-            if (fieldStarts && fieldEnds)
-                return true;
-        }
         return false;
     }
 
@@ -444,12 +448,9 @@ bool FindWindow::CheckMatch(const QString& term, const QString& text) const
         return false;
     const qsizetype length = term.size();
     for (qsizetype at = searched.indexOf(term, 0, Qt::CaseSensitive); at >= 0;
-         at = searched.indexOf(term, at + 1, Qt::CaseSensitive)) {
-        const bool fieldStarts = at == 0 || searched.at(at - 1) == u' ';
-        const bool fieldEnds = at + length == searched.size() || searched.at(at + length) == u' ';
-        if (fieldStarts && fieldEnds)
+         at = searched.indexOf(term, at + 1, Qt::CaseSensitive))
+        if (isWholeField(searched, searched.size(), at, length))
             return true;
-    }
     return false;
 }
 
