@@ -3,7 +3,7 @@
 # something is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libsqlcipher-dev libgtest-dev
-          xvfb xauth fonts-dejavu-core poppler-utils)
+          xvfb xauth openbox x11-utils fonts-dejavu-core poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (offscreen, each in a
-# fresh temporary HOME).
+# Installs what is missing, builds, and runs every test: first the offscreen
+# suite (each test in a fresh temporary HOME), then the real-display tier
+# on a virtual X server with a window manager.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
-export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+QT_QPA_PLATFORM=offscreen ctest --test-dir build -LE xdisplay --output-on-failure -j "$(nproc)"
+scripts/test-x.sh

@@ -34,4 +34,8 @@ private:
 // test main before the QApplication exists.
 void prepareProcessEnvironment();
 
+// What a test process answers when it cannot run here at all (CTest's
+// SKIP_RETURN_CODE).
+constexpr int kSkippedExitCode = 77;
+
 } // namespace bwtest

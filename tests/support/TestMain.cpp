@@ -4,11 +4,26 @@
 #include "framework/app/Window.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     bwtest::prepareProcessEnvironment();
+    // The tests of the real-display tier ask for the xcb platform; listing
+    // them (test discovery) must work without a display all the same.
+    const QByteArray platform = qgetenv("BWTEST_PLATFORM");
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
+    if (!platform.isEmpty() && !listing) {
+        if (platform == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY")) {
+            std::fputs("These tests need an X display: run scripts/test-x.sh.\n", stderr);
+            return bwtest::kSkippedExitCode;
+        }
+        qputenv("QT_QPA_PLATFORM", platform);
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     // Quit ends the process; tests of it run as death tests, which must

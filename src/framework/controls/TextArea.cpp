@@ -30,6 +30,18 @@ public:
         setFocusPolicy(Qt::StrongFocus);
     }
     int firstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
+
+protected:
+    // Every paste ends here: the shortcut, the edit menus, the context menu,
+    // the middle button and text drops. Qt's own insertion reads the first
+    // format the data offers without checking that there is one, and X11
+    // answers a clipboard or selection whose owner has quit with data of no
+    // format at all; the program would end. Only text is ever inserted.
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (source && source->hasText())
+            QPlainTextEdit::insertFromMimeData(source);
+    }
 };
 
 QWidget* makeWidget(bool multiline)
