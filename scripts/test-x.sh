@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Runs the real-display tier alone: the tests labelled xdisplay, on a
-# virtual X server (Xvfb) managed by openbox. Expects a build in build/
-# (scripts/build.sh makes one).
+# Runs the real-display tier alone, on a virtual X server (Xvfb): the tests
+# labelled xdisplay-bare with no window manager, then those labelled
+# xdisplay under the openbox window manager. Expects a build in build/
+# (scripts/build.sh makes one); further arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 unset QT_QPA_PLATFORM
-exec xvfb-run -a -s '-screen 0 1280x1024x24' scripts/with-openbox.sh \
-    ctest --test-dir build -L xdisplay --output-on-failure "$@"
+screen=(-s '-screen 0 1280x1024x24')
+xvfb-run -a "${screen[@]}" \
+    ctest --test-dir build -L '^xdisplay-bare$' --output-on-failure "$@"
+xvfb-run -a "${screen[@]}" scripts/with-openbox.sh \
+    ctest --test-dir build -L '^xdisplay$' --output-on-failure "$@"

@@ -59,6 +59,10 @@ void MainWindow::LoadCats(int rowToSelect)
         }
     }
     m_loadingCats = false;
+    // A reload that selects no category raises no change of the list, whose
+    // handling would refresh the tool buttons: Find would stay as it was
+    // with every category listed.
+    ToolbarStatus();
     ShowInfo(NoteList()->ListIndex());
 }
 

@@ -3,6 +3,7 @@
 #include "controls/undoEditFieldClass.h"
 #include "core/App.h"
 #include "core/Globals.h"
+#include "core/SupPrefs.h"
 #include "framework/controls/Label.h"
 #include "framework/controls/Listbox.h"
 #include "framework/controls/TextArea.h"
@@ -513,4 +514,19 @@ TEST_F(NotesTest, AFileDroppedOnAnEmptyCategoryBecomesItsFirstNote)
     EXPECT_EQ(window->edNote()->Text(), "the first note\n");
     window->SaveNote();
     EXPECT_EQ(stored(window->SaveThisRecord(), "Note"), "the first note\n");
+}
+
+// A start (or any reload of the categories) that selects no category raises
+// no change of the list, and nothing else refreshes the tool buttons: Find
+// stayed disabled with every category listed until one was clicked.
+TEST_F(NotesTest, TheToolbarFollowsACategoryReloadThatSelectsNothing)
+{
+    addCategory("Home");
+    addCategory("Work");
+    SupPrefs::PutPref("CIdx", "-1");
+    startProgram();
+    ASSERT_EQ(window->CatList()->ListIndex(), -1);
+    EXPECT_TRUE(window->Toolbar11()->btnFind()->Enabled()) << "two categories are listed";
+    EXPECT_FALSE(window->Toolbar11()->btnNote()->Enabled()) << "no category is selected";
+    EXPECT_FALSE(window->Toolbar11()->btnDelCat()->Enabled());
 }

@@ -16,6 +16,8 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +49,13 @@ void WindowWidget::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     m_owner->handleResize();
+}
+
+void WindowWidget::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        m_owner->handleShown();
 }
 
 // ---------------------------------------------------------------------------
@@ -716,9 +725,25 @@ void Window::handleResize()
     Event_Resizing();
 }
 
+void Window::handleShown()
+{
+    // Without a window manager (and under some Wayland compositors) a window
+    // that is shown may never be reported active, and the enabling pass of
+    // the activation would never come. It runs once the code that showed
+    // the window has returned (start-up fills the lists after the show),
+    // unless an activation has run it by then.
+    m_activatedSinceShown = false;
+    QPointer<Window> guard(this);
+    QTimer::singleShot(0, m_widget, [this, guard] {
+        if (guard && !m_closed && m_widget->isVisible() && !m_activatedSinceShown)
+            runEnablingPass();
+    });
+}
+
 void Window::handleActivation(bool active)
 {
     if (active) {
+        m_activatedSinceShown = true;
         // Commands that live outside the menus (tool buttons) are kept current
         // only by the enabling pass; a window that comes to the front before
         // any menu opened or any shortcut was typed would otherwise show them

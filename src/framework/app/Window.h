@@ -141,6 +141,7 @@ public:
     void handleCloseRequest(bool* accept);
     void handleResize();
     void handleActivation(bool active);
+    void handleShown();
     void handleMinimized();
     void noteProgrammaticFocusLoss(bool on) { m_suppressFocusEvents = on; }
     bool focusEventsSuppressed() const { return m_suppressFocusEvents; }
@@ -192,6 +193,7 @@ private:
     int m_designHeight = 200;
     bool m_constructed = false;
     bool m_closed = false;
+    bool m_activatedSinceShown = false;
     bool m_visible = false;
     bool m_placed = false;
     bool m_inModal = false;

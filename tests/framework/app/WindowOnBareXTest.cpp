@@ -1,0 +1,50 @@
+#include "framework/app/Window.h"
+#include "framework/menus/MenuBar.h"
+#include "framework/menus/MenuItem.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// On an X display with no window manager a window that does not ask to be
+// activated is never reported active (some Wayland compositors do the same
+// to every window); the offscreen platform activates every window it shows
+// and cannot show this.
+
+namespace {
+
+class EnablingCountWindow : public Window {
+public:
+    int enablingPasses = 0;
+
+protected:
+    void Layout() override
+    {
+        setDesignSize(320, 140);
+        auto* bar = new MenuBar;
+        bar->Append(new MenuItem("FileMenu", "File"));
+        setMenuBar(bar);
+    }
+    void Event_EnableMenuItems() override { ++enablingPasses; }
+};
+
+} // namespace
+
+// Tool buttons are kept current only by the enabling pass, which the
+// activation runs: a window that is never activated must get it all the
+// same, once the code that showed it has returned (the start-up fills the
+// lists after showing the main window).
+TEST(WindowOnBareX, AWindowShownButNeverActivatedStillGetsItsEnablingPass)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    auto* window = Window::Create<EnablingCountWindow>();
+    window->widget()->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->widget()->show();
+    EXPECT_EQ(window->enablingPasses, 0) << "not before the caller has returned";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
+    QTest::qWait(50);
+    ASSERT_FALSE(window->widget()->isActiveWindow());
+    EXPECT_EQ(window->enablingPasses, 1);
+    window->Close();
+}
