@@ -354,10 +354,23 @@ void Splitview::Event_MouseUp(int, int)
     const int k = mCurrentDivider;
     if (k < 1 || k >= int(mSubviews.size()))
         return;
+    auto canCollapse = [this](Control* child) {
+        return CanCollapseSubview && CanCollapseSubview(child);
+    };
+    // A neighbour that is shut (dragged past its minimum, or left no room
+    // by the container) is opened first: collapsing the other one would
+    // hand its space to a list nobody sees, and leave no list shown.
+    for (Control* child : {mSubviews[size_t(k - 1)], mSubviews[size_t(k)]}) {
+        if ((!child->Visible() || sizeOf(child) <= 0) && canCollapse(child)) {
+            ExpandView(child);
+            Refresh();
+            return;
+        }
+    }
     Control* v = mSubviews[size_t(k - 1)];
-    if (!(CanCollapseSubview && CanCollapseSubview(v))) {
+    if (!canCollapse(v)) {
         v = mSubviews[size_t(k)];
-        if (!(CanCollapseSubview && CanCollapseSubview(v)))
+        if (!canCollapse(v))
             return;
     }
     if (IsSubviewCollapsed(v))
@@ -380,6 +393,10 @@ void Splitview::CollapseView(Control* child)
     child->setVisible(false);
     setSizeOf(neighbour, sizeOf(child) + sizeOf(neighbour));
     setSizeOf(child, 0);
+    // The neighbour takes the whole space: a neighbour dragged shut before
+    // shows again, as it would when dragged open.
+    if (sizeOf(neighbour) > 0)
+        neighbour->setVisible(true);
     if (j > i)
         setStart(neighbour, start(child) + GetDividerThickness());
 }

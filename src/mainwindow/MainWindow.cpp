@@ -20,7 +20,12 @@
 #include "mainwindow/Toolbar1.h"
 
 #include <QPointer>
+#include <QRect>
+#include <QRegion>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -571,59 +576,100 @@ bool MainWindow::Event_KeyDown(const QString& key)
 
 void MainWindow::SetWindowPos()
 {
-    const Screen screen(0);
-    const int areaLeft = screen.AvailableLeft();
-    const int areaTop = screen.AvailableTop();
-    const int areaWidth = screen.AvailableWidth();
-    const int areaHeight = screen.AvailableHeight();
-    auto centreLeft = [&] { setLeft(areaLeft + int(areaWidth / 2.0 - Width() / 2.0)); };
-    auto centreTop = [&] { setTop(areaTop + int(areaHeight / 2.0 - Height() / 2.0)); };
-
-    // The position first, on the size the window has now; then the size.
-    const QString prefX = SupPrefs::GetPref(QStringLiteral("prefX"));
-    if (!prefX.isEmpty())
-        setLeft(ToInteger(Val(prefX)));
-    else
-        centreLeft();
-    if (Left() < areaLeft || Left() > areaLeft + areaWidth)
-        centreLeft();
-
-    const QString prefY = SupPrefs::GetPref(QStringLiteral("prefY"));
-    if (!prefY.isEmpty())
-        setTop(ToInteger(Val(prefY)));
-    else
-        centreTop();
-    if (Top() < areaTop || Top() > areaTop + areaHeight)
-        centreTop();
+    // The available areas of the screens there are now, the main screen's
+    // first.
+    std::vector<QRect> areas;
+    for (int i = 0; i < qMax(1, Screen::ScreenCount()); ++i) {
+        const Screen screen(i);
+        areas.emplace_back(screen.AvailableLeft(), screen.AvailableTop(), screen.AvailableWidth(),
+                           screen.AvailableHeight());
+    }
+    const QRect mainArea = areas.front();
+    auto centreLeft = [this](const QRect& area) {
+        setLeft(area.x() + int(area.width() / 2.0 - Width() / 2.0));
+    };
+    auto centreTop = [this](const QRect& area) {
+        setTop(area.y() + int(area.height() / 2.0 - Height() / 2.0));
+    };
     // Top is that of the area below the menu bar and the toolbar, which here
     // are inside the window: a Top short of their height would open the
     // window with its menus above the screen, where a window manager may
     // leave them. Moved down just enough, so a position the program saved
     // comes back as it was.
-    if (Top() - chromeTop() < areaTop)
-        setTop(areaTop + chromeTop());
+    auto keepMenusOnScreen = [this](const QRect& area) {
+        if (Top() - chromeTop() < area.y())
+            setTop(area.y() + chromeTop());
+    };
+
+    // The position first, on the size the window has now; then the size.
+    // A Left or Top beyond every screen's area is centred on the main
+    // screen.
+    const QString prefX = SupPrefs::GetPref(QStringLiteral("prefX"));
+    if (!prefX.isEmpty())
+        setLeft(ToInteger(Val(prefX)));
+    else
+        centreLeft(mainArea);
+    if (std::none_of(areas.begin(), areas.end(), [this](const QRect& a) {
+            return a.x() <= Left() && Left() <= a.x() + a.width();
+        }))
+        centreLeft(mainArea);
+
+    const QString prefY = SupPrefs::GetPref(QStringLiteral("prefY"));
+    if (!prefY.isEmpty())
+        setTop(ToInteger(Val(prefY)));
+    else
+        centreTop(mainArea);
+    if (std::none_of(areas.begin(), areas.end(), [this](const QRect& a) {
+            return a.y() <= Top() && Top() <= a.y() + a.height();
+        }))
+        centreTop(mainArea);
+
+    // The window's screen: the one whose area holds its top-left corner.
+    QRect area = mainArea;
+    for (const QRect& a : areas) {
+        if (a.x() <= Left() && Left() <= a.x() + a.width() && a.y() <= Top() &&
+            Top() <= a.y() + a.height()) {
+            area = a;
+            break;
+        }
+    }
+    keepMenusOnScreen(area);
 
     // The stored value is compared, not what the window made of it: the
     // minimum size would turn a negative width into a valid one.
     const QString prefW = SupPrefs::GetPref(QStringLiteral("prefW"));
     int width = prefW.isEmpty() ? m_defWidth : ToInteger(Val(prefW));
-    if (width < 0 || width > areaWidth)
+    if (width < 0 || width > area.width())
         width = m_defWidth;
     setWidth(width);
 
     const QString prefH = SupPrefs::GetPref(QStringLiteral("prefH"));
     int height = prefH.isEmpty() ? m_defHeight : ToInteger(Val(prefH));
-    if (height < 0 || height > areaHeight)
+    if (height < 0 || height > area.height())
         height = m_defHeight;
     setHeight(height);
 
-    // A window whose top edge shows less than a grip's width inside the
-    // area (a monitor was removed, say) could not be reached to move it
-    // back: it is centred instead.
-    const int reach = 40;
-    const int visible = qMin(Left() + Width(), areaLeft + areaWidth) - qMax(Left(), areaLeft);
-    if (visible < reach)
-        centreLeft();
+    // A window with less than half of itself (menu bar and toolbar
+    // included) inside the screens' areas was saved on a screen that is gone
+    // or has shrunk: it could hardly be reached to move it back. Each axis
+    // along which it runs out of its screen's area is centred there. A
+    // window the user left partly off an edge, but mostly on, stays where
+    // it was.
+    const QRect whole(Left(), Top() - chromeTop(), Width(), Height() + chromeTop());
+    QRegion shown;
+    for (const QRect& a : areas)
+        shown += a.intersected(whole);
+    qint64 shownArea = 0;
+    for (const QRect& r : shown)
+        shownArea += qint64(r.width()) * r.height();
+    if (2 * shownArea < qint64(whole.width()) * whole.height()) {
+        if (whole.left() < area.left() || whole.right() > area.right())
+            centreLeft(area);
+        if (whole.top() < area.top() || whole.bottom() > area.bottom()) {
+            centreTop(area);
+            keepMenusOnScreen(area);
+        }
+    }
 }
 
 void MainWindow::SavePositions()

@@ -30,7 +30,10 @@ void MainWindow::HandlePrint()
     if (!g)
         return;
     DoPrinting(*g, ps);
-    // Releasing the printer's Graphics here ends the job and prints it.
+    // Ended here rather than by the release of the Graphics, which could
+    // not tell that the printer or the output file refused the job.
+    if (!g->EndPrintJob())
+        Globals::ErrorMsg(QStringLiteral("Unable to print the note."));
 }
 
 void MainWindow::DoPrinting(Graphics& g, PrinterSetup& ps)

@@ -383,6 +383,124 @@ TEST_F(SplitviewMouseTest, DoubleClick_TogglesOnTheReleaseAndAThirdReleaseAgain)
     EXPECT_EQ(bounds(cat), QRect(8, 0, 244, 172));
 }
 
+namespace {
+
+// The divider's double click driven from a table: what the rows do before it
+// needs the fixture's helpers.
+class SplitviewDoubleClickTest : public SplitviewMouseTest {
+public:
+    using SplitviewMouseTest::drag;
+    using SplitviewMouseTest::now;
+    using SplitviewMouseTest::sv;
+    using SplitviewMouseTest::w;
+
+    // Two clicks on the divider wherever it stands now.
+    void doubleClickDivider()
+    {
+        const int y = w->CatList->Height() + 4;
+        freshClick(y);
+        now += 10;
+        mouseClick(sv, 100, y);
+    }
+};
+
+// Where the two lists stand after a double click.
+struct Lists {
+    QRect cat;
+    bool catVisible;
+    QRect notes;
+    bool notesVisible;
+};
+
+struct DoubleClickCase {
+    const char* name;
+    Design design;
+    std::function<void(SplitviewDoubleClickTest&)> before;
+    std::vector<Lists> afterEachDoubleClick;
+};
+
+} // namespace
+
+TEST_F(SplitviewDoubleClickTest, DoubleClick_LeavesBothListsShownOrOnlyTheCollapsedOneHidden)
+{
+    const Lists catShut{{8, 0, 244, 0}, false, {8, 8, 244, 345}, true};
+    const Lists halves{{8, 0, 244, 172}, true, {8, 180, 244, 173}, true};
+    const Lists notesOpened{{8, 0, 244, 173}, true, {8, 181, 244, 172}, true};
+    const std::vector<DoubleClickCase> cases = {
+        {"twice, long apart: the categories collapse and come back",
+         {},
+         [](SplitviewDoubleClickTest&) {},
+         {catShut, halves}},
+        {"categories dragged shut: they open, then collapse again",
+         {},
+         [](SplitviewDoubleClickTest& f) { f.drag(252, {40}); },
+         {halves, catShut}},
+        {"notes dragged shut: they open, then the categories collapse and come back",
+         {},
+         [](SplitviewDoubleClickTest& f) { f.drag(252, {320}); },
+         {notesOpened, catShut, halves}},
+        {"notes dragged shut, window 100 higher: the notes open on the new length",
+         {},
+         [](SplitviewDoubleClickTest& f) {
+             f.drag(252, {320});
+             f.w->setHeight(453);
+             paint(f.sv);
+         },
+         {{{8, 0, 244, 223}, true, {8, 231, 244, 222}, true},
+          {{8, 0, 244, 0}, false, {8, 8, 244, 445}, true}}},
+        {"notes left no room by a lower window: they open",
+         {},
+         [](SplitviewDoubleClickTest& f) {
+             f.w->setHeight(253);
+             paint(f.sv);
+         },
+         {{{8, 0, 244, 123}, true, {8, 131, 244, 122}, true}}},
+        {"both dragged shut in one drag: the hidden notes open",
+         {},
+         [](SplitviewDoubleClickTest& f) {
+             f.now += 1000;
+             mousePress(f.sv, 100, 252);
+             mouseMove(f.sv, 100, 40);
+             mouseMove(f.sv, 100, 320);
+             mouseRelease(f.sv, 100, 320);
+         },
+         {notesOpened}},
+        {"only the categories may collapse, notes dragged to nothing: the notes take the space",
+         {.limits = false},
+         [](SplitviewDoubleClickTest& f) {
+             f.sv->CanCollapseSubview = [&f](Control* c) { return c == f.w->CatList; };
+             f.drag(252, {350});
+         },
+         {catShut, halves}},
+    };
+    for (const DoubleClickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.design);
+        c.before(*this);
+        for (size_t i = 0; i < c.afterEachDoubleClick.size(); ++i) {
+            SCOPED_TRACE("double click " + std::to_string(i + 1));
+            doubleClickDivider();
+            const Lists& want = c.afterEachDoubleClick[i];
+            EXPECT_EQ(bounds(w->CatList), want.cat);
+            EXPECT_EQ(w->CatList->Visible(), want.catVisible);
+            EXPECT_EQ(bounds(w->NoteList), want.notes);
+            EXPECT_EQ(w->NoteList->Visible(), want.notesVisible);
+            // Whatever came before: no list hidden with room to show in,
+            // none shown without room, never both hidden, and together
+            // with the divider they fill the split view.
+            int hidden = 0;
+            for (Control* list : std::initializer_list<Control*>{w->CatList, w->NoteList}) {
+                hidden += list->Visible() ? 0 : 1;
+                EXPECT_EQ(list->Visible(), list->Height() > 0);
+            }
+            EXPECT_LE(hidden, 1);
+            EXPECT_EQ(w->CatList->Height() + 8 + w->NoteList->Height(), sv->Height());
+        }
+        delete w;
+        w = nullptr;
+    }
+}
+
 TEST(SplitviewClockTest, FirstReleaseAfterStartIsNeverADoubleClick)
 {
     // The system's clock: Ticks counts from the machine's start, the click

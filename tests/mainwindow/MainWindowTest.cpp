@@ -401,12 +401,12 @@ TEST_F(MainWindowTest, SetWindowPosClampsAndCentres)
          "700",
          "400",
          {centreX(700), y, 700, 400}},
-        {"40 pixels of the top edge inside are enough",
+        {"40 pixels of the top edge inside are too few as well: most of the window is outside",
          QString::number(ax + aw - 40),
          sy,
          "700",
          "400",
-         {ax + aw - 40, y, 700, 400}},
+         {centreX(700), y, 700, 400}},
         {"width wider than the area falls back",
          "10",
          sy,
@@ -449,7 +449,9 @@ TEST_F(MainWindowTest, SetWindowPosKeepsTheMenuBarAndToolbarInsideTheArea)
         {"one short of the chrome: the same", QString::number(ay + chrome - 1), ay + chrome},
         {"the chrome's height stays", QString::number(ay + chrome), ay + chrome},
         {"a normal value stays", QString::number(ay + 200), ay + 200},
-        {"the area's bottom stays: the menus still show", QString::number(ay + ah), ay + ah},
+        {"the area's bottom: only the menus would show, centred on the new height",
+         QString::number(ay + ah),
+         qMax(ay + int(ah / 2.0 - 400 / 2.0), ay + chrome)},
         {"past the bottom is centred", QString::number(ay + ah + 1), centred},
         {"far past the bottom is centred", QString::number(ay + 10 * ah), centred},
         {"above the area is centred", QString::number(ay - 1), centred},
@@ -465,6 +467,106 @@ TEST_F(MainWindowTest, SetWindowPosKeepsTheMenuBarAndToolbarInsideTheArea)
         window->SetWindowPos();
         EXPECT_EQ(window->Top(), c.expectedTop);
         EXPECT_GE(window->widget()->geometry().top(), ay) << "the menu bar is inside the area";
+    }
+}
+
+TEST_F(MainWindowTest, SetWindowPosBringsAWindowMostlyOffEveryScreenBack)
+{
+    open();
+    const Screen screen(0);
+    const int aw = screen.AvailableWidth(), ah = screen.AvailableHeight();
+    const int ax = screen.AvailableLeft(), ay = screen.AvailableTop();
+    const int chrome = window->content()->mapTo(window->widget(), QPoint(0, 0)).y();
+    ASSERT_LT(chrome, 100);
+    ASSERT_GE(aw, 800);
+    ASSERT_GE(ah, 600);
+    // Centred on the size the window starts with (692 by 380), or, where
+    // the saved size shows it mostly off, on that size (700 by 400).
+    const int startX = ax + int(aw / 2.0 - 692 / 2.0);
+    const int startY = qMax(ay + int(ah / 2.0 - 380 / 2.0), ay + chrome);
+    const int newX = ax + int(aw / 2.0 - 700 / 2.0);
+    const int newY = qMax(ay + int(ah / 2.0 - 400 / 2.0), ay + chrome);
+    struct Case {
+        const char* name;
+        int x, y;
+        QPoint expected;
+    };
+    const std::vector<Case> cases = {
+        {"far right: 100 of 700 pixels inside", ax + aw - 100, ay + 150, {newX, ay + 150}},
+        {"far below: 40 pixels and the menus inside", ax + 10, ay + ah - 40, {ax + 10, newY}},
+        {"far right and below: a corner inside", ax + aw - 300, ay + ah - 100, {newX, newY}},
+        {"negative, far left", ax - 5000, ay + 150, {startX, ay + 150}},
+        {"on a second screen to the right that is gone", ax + aw + 200, ay + 150,
+         {startX, ay + 150}},
+        {"on a second screen below and to the right that is gone", ax + aw + 300, ay + ah + 200,
+         {startX, startY}},
+        {"on a second screen above that is gone", ax + 10, ay - 700, {ax + 10, startY}},
+        {"partly off the right and the bottom, mostly on: kept", ax + aw - 500, ay + ah - 300,
+         {ax + aw - 500, ay + ah - 300}},
+        {"half of it inside: kept", ax + aw - 350, ay + 150, {ax + aw - 350, ay + 150}},
+        {"a pixel less than half inside", ax + aw - 349, ay + 150, {newX, ay + 150}},
+        {"where the program saved it", ax + 37, ay + chrome + 21, {ax + 37, ay + chrome + 21}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->setBounds(300, 200, 692, 380); // as the window starts
+        SupPrefs::PutPref("prefX", QString::number(c.x));
+        SupPrefs::PutPref("prefY", QString::number(c.y));
+        SupPrefs::PutPref("prefW", "700");
+        SupPrefs::PutPref("prefH", "400");
+        window->SetWindowPos();
+        EXPECT_EQ(geometry(), QRect(c.expected, QSize(700, 400)));
+        // Whatever was saved: at least half of the window, menus included,
+        // and the menus themselves inside the area.
+        const QRect whole(window->Left(), window->Top() - chrome, 700, 400 + chrome);
+        const QRect inside = whole.intersected(QRect(ax, ay, aw, ah));
+        EXPECT_GE(2 * inside.width() * inside.height(), whole.width() * whole.height());
+        EXPECT_GE(whole.top(), ay);
+    }
+}
+
+// Run with two screens by the MainWindowOnTwoScreens test: the main one,
+// 1024 by 768, and a larger one, 1280 by 1024, to its right.
+TEST_F(MainWindowTest, SetWindowPosOnTwoScreens_KeepsAWindowOnEitherScreen)
+{
+    if (qEnvironmentVariableIntValue("BW_EXPECT_SCREENS") == 2)
+        ASSERT_EQ(Screen::ScreenCount(), 2);
+    else if (Screen::ScreenCount() != 2)
+        GTEST_SKIP() << "needs the two screens of MainWindowOnTwoScreens";
+    const Screen mainScreen(0);
+    ASSERT_EQ(QRect(mainScreen.AvailableLeft(), mainScreen.AvailableTop(),
+                    mainScreen.AvailableWidth(), mainScreen.AvailableHeight()),
+              QRect(0, 0, 1024, 768));
+    open();
+    const int chrome = window->content()->mapTo(window->widget(), QPoint(0, 0)).y();
+    const int startX = int(1024 / 2.0 - 692 / 2.0);
+    struct Case {
+        const char* name;
+        int x, y;
+        QPoint expected;
+        QSize size = {700, 400};
+    };
+    const std::vector<Case> cases = {
+        {"on the main screen", 100, chrome + 50, {100, chrome + 50}},
+        {"on the right screen", 1100, 200, {1100, 200}},
+        {"on the right screen, lower than the main screen reaches", 1100, 560, {1100, 560}},
+        {"across both screens", 700, 200, {700, 200}},
+        {"on the right screen, larger than the main screen", 1030, 100, {1030, 100}, {1200, 900}},
+        {"mostly below the right screen: centred on it", 1100, 1000,
+         {1100, int(1024 / 2.0 - 400 / 2.0)}},
+        {"mostly right of the right screen: centred on it", 2200, 200,
+         {1024 + int(1280 / 2.0 - 700 / 2.0), 200}},
+        {"right of the right screen, on a third that is gone", 2400, 200, {startX, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->setBounds(300, 200, 692, 380); // as the window starts
+        SupPrefs::PutPref("prefX", QString::number(c.x));
+        SupPrefs::PutPref("prefY", QString::number(c.y));
+        SupPrefs::PutPref("prefW", QString::number(c.size.width()));
+        SupPrefs::PutPref("prefH", QString::number(c.size.height()));
+        window->SetWindowPos();
+        EXPECT_EQ(geometry(), QRect(c.expected, c.size));
     }
 }
 

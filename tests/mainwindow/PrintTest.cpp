@@ -291,3 +291,48 @@ TEST_F(PrintTest, EditorsFontAndColourArePrinted)
         EXPECT_EQ(inOtherInk, 0);
     }
 }
+
+TEST_F(PrintTest, PrintThatCannotBeWrittenIsTold)
+{
+    // Root may write anywhere but cannot make a folder of a regular file.
+    QFile regular(QDir::home().filePath("a-file"));
+    ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+    regular.close();
+    struct Case {
+        const char* name;
+        QString output;
+        bool fails;
+    } cases[] = {
+        {"under a regular file", regular.fileName() + "/note.pdf", true},
+        {"in a folder that does not exist", QDir::home().filePath("missing/note.pdf"), true},
+        {"in the home folder", pdf, false},
+    };
+    showNote("Plans");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(pdf);
+        ModalTestHook::clearShownWindows();
+        if (c.fails) {
+            ModalTestHook::expect(
+                [](Window* w) { static_cast<PushButton*>(w->controlNamed("btnOk"))->Push(); });
+        }
+        setPrintDialogAnswerForTesting([this, &c](QPrinter& printer) {
+            choose(printer, {});
+            printer.setOutputFileName(c.output);
+            return true;
+        });
+        window->HandlePrint();
+        EXPECT_EQ(ModalTestHook::pendingActions(), 0);
+        const auto& shown = ModalTestHook::shownWindows();
+        if (c.fails) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown.front().className, "NotifyWindow");
+            EXPECT_TRUE(shown.front().texts.contains("stMsg=Unable to print the note."))
+                << shown.front().texts.join(" | ").toStdString();
+            EXPECT_FALSE(QFile::exists(c.output));
+        } else {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_EQ(bwtest::pdfPageTexts(c.output), QStringList{"Plans"});
+        }
+    }
+}

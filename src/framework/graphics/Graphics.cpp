@@ -61,6 +61,11 @@ void Graphics::NextPage()
         m_job->nextPage();
 }
 
+bool Graphics::EndPrintJob()
+{
+    return m_job ? m_job->finish() : true;
+}
+
 void Graphics::paint(const std::function<void(QPainter&)>& op)
 {
     const QColor foreColor = m_foreColor.toQColor();

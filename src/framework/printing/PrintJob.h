@@ -8,8 +8,8 @@
 class QPrinter;
 
 // The pages of one print job, drawn in points from the top left of the
-// printable area and handed to the printer when the job ends (when the
-// last Graphics drawing on it is released).
+// printable area and handed to the printer when the job ends: at finish(),
+// or when the last Graphics drawing on it is released.
 //
 // Vector output cannot be erased once drawn, so nothing reaches the printer
 // before the job ends: a page cleared as a whole is dropped, and only the
@@ -45,6 +45,13 @@ public:
     // How many pages the job hands to the printer, so far.
     int pagesKept() const;
 
+    // Ends the job: hands the pages kept to the printer. False when the
+    // printer did not take them all (an output file that cannot be opened
+    // or was cut short, a printer that reports an error); a job that keeps
+    // no page prints nothing and succeeds. Drawing after the end is not
+    // printed, and a second call answers what the first did.
+    bool finish();
+
 private:
     std::shared_ptr<QPrinter> m_printer;
     int m_copies;
@@ -53,4 +60,6 @@ private:
     std::vector<std::vector<PaintOp>> m_kept;
     std::vector<PaintOp> m_current;
     bool m_currentDropped = false;
+    bool m_finished = false;
+    bool m_printed = false;
 };

@@ -8,7 +8,9 @@
 #include <QPrinter>
 #include <climits>
 #include <gtest/gtest.h>
+#include <optional>
 
+#include "support/FileSizeLimit.h"
 #include "support/Pdf.h"
 #include "support/QtPrinters.h"
 
@@ -175,4 +177,52 @@ TEST_F(PrintDialogTest, PartOfAPageClearedIsBlankPaper)
     const QPoint origin(setup.printer()->pageLayout().paintRect(QPageLayout::Point).topLeft().toPoint());
     EXPECT_EQ(page.pixelColor(origin + QPoint(36, 36)), QColor(0, 0, 255));
     EXPECT_EQ(page.pixelColor(origin + QPoint(108, 108)), QColor(Qt::white));
+}
+
+TEST_F(PrintDialogTest, EndPrintJobAnswersWhetherThePrinterTookThePages)
+{
+    // Root may write anywhere but cannot make a folder of a regular file.
+    QFile regular(QDir::home().filePath("a-file"));
+    ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+    regular.close();
+    struct Case {
+        const char* name;
+        QString output;
+        bool draws;
+        bool printed;
+        qint64 diskSpace = 0; // 0: as much as it takes
+    } cases[] = {
+        {"a writable file", pdf, true, true},
+        {"under a regular file", regular.fileName() + "/x.pdf", true, false},
+        {"in a folder that does not exist", QDir::home().filePath("missing/x.pdf"), true, false},
+        {"a disk that fills up while the file is written", pdf, true, false, 1000},
+        {"no page kept: nothing to write, nothing wrong", regular.fileName() + "/x.pdf", false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(pdf);
+        std::unique_ptr<Graphics> g =
+            printToPdf([&c](QPrinter& p) { p.setOutputFileName(c.output); });
+        ASSERT_NE(g, nullptr);
+        label(*g, "A");
+        if (!c.draws)
+            clearPage(*g);
+        {
+            std::optional<bwtest::FileSizeLimit> limit;
+            if (c.diskSpace > 0)
+                limit.emplace(c.diskSpace);
+            EXPECT_EQ(g->EndPrintJob(), c.printed);
+        }
+        EXPECT_EQ(g->EndPrintJob(), c.printed) << "asked again";
+        if (c.printed && c.draws) {
+            EXPECT_EQ(bwtest::pdfPageTexts(c.output), QStringList{"A"});
+        }
+        label(*g, "after the end");
+        g.reset();
+        EXPECT_FALSE(QFile::exists(regular.fileName() + "/x.pdf"));
+        if (c.printed && c.draws) {
+            EXPECT_EQ(bwtest::pdfPageTexts(c.output), QStringList{"A"}) << "nothing printed twice";
+        }
+    }
 }
