@@ -51,6 +51,13 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     App* app = App::instance();
     SQLDatabase* db = app->DB();
     const QString newFolder = chosen.AbsolutePath();
+    // The old file may go only once the next start is sure to look in the
+    // new folder; a folder the preferences cannot name would leave the notes
+    // where nothing looks for them.
+    if (!SupPrefs::CanStoreValue(newFolder)) {
+        Globals::ErrorMsg(QStringLiteral("Unable to move the notes database."));
+        return;
+    }
     const QString savedKey = db->EncryptionKey();
     db->Close();
 
@@ -88,9 +95,15 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
 
     // The next start looks in the new folder before the old file goes, so
     // that no moment leaves the preferences pointing at a folder without
-    // the database.
+    // the database. When the new folder cannot be stored, the old file is
+    // the one the next start opens: it stays, and the copy goes.
+    if (!SupPrefs::PutPref(QStringLiteral("Location"), newFolder)) {
+        copy.Delete();
+        Globals::ErrorMsg(QStringLiteral("Unable to move the notes database."));
+        reconnect(savedKey);
+        return;
+    }
     m_edLocation->setText(newFolder);
-    SupPrefs::PutPref(QStringLiteral("Location"), newFolder);
     source.Delete();
 
     const FolderItem moved(m_edLocation->Text() + kDatabaseName);

@@ -290,6 +290,52 @@ TEST_F(DatabaseMaintenanceTest, FailedMoveKeepsBothFilesAndSaysWhy)
     }
 }
 
+// The old file goes only once the preferences name the new folder: a move
+// whose folder cannot be stored there would leave the next start on a new
+// empty database, with the notes in a folder nothing looks in.
+TEST_F(DatabaseMaintenanceTest, MoveWhoseFolderCannotBeStoredKeepsTheOldDatabase)
+{
+    struct Case {
+        const char* name;
+        const char* folder;
+        bool prefsCannotGrow; // a full disk under the preferences
+    };
+    const std::vector<Case> cases = {
+        {"a line end in the folder's name", "two\nlines", false},
+        {"the preferences cannot be rewritten", "elsewhere", true},
+    };
+    makeKeptDatabase(databaseFile());
+    App* app = startProgram();
+    // Bigger than the database, so that a cap on file sizes lets the copy
+    // through and stops the rewrite of the preferences.
+    ASSERT_TRUE(SupPrefs::PutPref("Padding", QString(64 * 1024, 'x')));
+    const qint64 cap = 32 * 1024;
+    const QByteArray ours = bytesOf(livePath());
+    ASSERT_LT(ours.size(), cap);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = makeFolder(c.folder);
+        chooseFolder(target);
+        withPrefs([&](PrefsWindow* p) {
+            ModalTestHook::expect(message("Unable to move the notes database."));
+            {
+                std::unique_ptr<bwtest::FileSizeLimit> limit;
+                if (c.prefsCannotGrow)
+                    limit = std::make_unique<bwtest::FileSizeLimit>(cap);
+                p->btnBrowse()->Push();
+            }
+            EXPECT_EQ(p->edLocation()->Text(), liveFolder());
+            p->btnCancel()->Push();
+        });
+        EXPECT_EQ(bytesOf(livePath()), ours) << "the old database is where it was";
+        EXPECT_EQ(entriesOf(target), QStringList()) << "and the copy is gone";
+        EXPECT_EQ(SupPrefs::GetPref("Location"), liveFolder());
+        EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), livePath());
+        expectConnectedToKept();
+    }
+}
+
 TEST_F(DatabaseMaintenanceTest, BackupIsRefusedIntoTheDatabasesOwnFolder)
 {
     makeKeptDatabase(databaseFile());
