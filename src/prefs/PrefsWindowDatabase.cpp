@@ -58,6 +58,12 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
         Globals::ErrorMsg(QStringLiteral("Unable to move the notes database."));
         return;
     }
+    // From the close on, a log-out would find no database to save the shown
+    // note's edits into, and the questions below give it time to come.
+    MainWindow* window = MainWindow::instance();
+    if (window->Modified())
+        window->SaveNote();
+
     const QString savedKey = db->EncryptionKey();
     db->Close();
 
@@ -110,7 +116,6 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     if (moved.Exists() && !moved.Directory())
         db->setDatabaseFile(moved);
     reconnect(savedKey);
-    MainWindow* window = MainWindow::instance();
     window->LoadCats(app->cidx());
     window->LoadNotes(app->NIdx(), true);
 }

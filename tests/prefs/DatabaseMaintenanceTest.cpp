@@ -3,6 +3,7 @@
 #include "controls/undoEditFieldClass.h"
 #include "core/App.h"
 #include "core/SupPrefs.h"
+#include "framework/app/Application.h"
 #include "framework/controls/Label.h"
 #include "framework/controls/Listbox.h"
 #include "framework/controls/PushButton.h"
@@ -15,9 +16,13 @@
 #include "support/FileSizeLimit.h"
 #include "support/ReadLock.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
+#include <csignal>
+#include <iostream>
 
 #include "support/QtPrinters.h"
 
@@ -335,6 +340,71 @@ TEST_F(DatabaseMaintenanceTest, MoveWhoseFolderCannotBeStoredKeepsTheOldDatabase
         expectConnectedToKept();
     }
 }
+
+// While the move waits on the user, the database is closed; a log-out then
+// must still find the shown note's edits saved.
+struct SessionEndCase {
+    const char* name;
+    bool targetIsFolder; // the file there cannot be replaced: an error is up
+    const char* shown;   // what is on screen when the session ends
+};
+
+void PrintTo(const SessionEndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SessionEndDuringMoveTest : public DatabaseMaintenanceTest,
+                                 public ::testing::WithParamInterface<SessionEndCase> {};
+
+TEST_P(SessionEndDuringMoveTest, SavesTheShownNote)
+{
+    home->shareWithChildProcesses();
+    const SessionEndCase c = GetParam();
+    EXPECT_EXIT(
+        {
+            makeKeptDatabase(databaseFile());
+            startProgram();
+            Application::handleTermination();
+            const QString target = makeFolder("occupied");
+            if (c.targetIsFolder)
+                QDir().mkpath(target + kName + "/inside");
+            else
+                makeKeptDatabase(FolderItem(target + kName));
+            chooseFolder(target);
+            window->edNote()->setText("typed before the log-out");
+            Application::setExitFunctionForTesting([](int) { std::cerr << "@ended@"; });
+            withPrefs([&](PrefsWindow* p) {
+                if (c.targetIsFolder)
+                    expectOverwriteQuestion(true);
+                ModalTestHook::expect([](Window* shown) {
+                    std::cerr << "@" << textOf(shown).toStdString() << "@";
+                    std::raise(SIGTERM);
+                    for (;;)
+                        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                });
+                p->btnBrowse()->Push();
+            });
+        },
+        ::testing::ExitedWithCode(0), std::string("@") + c.shown + "@.*@ended@");
+
+    SQLDatabase check;
+    check.setDatabaseFile(databaseFile());
+    ASSERT_TRUE(check.Connect());
+    auto rows =
+        check.SQLSelect("SELECT COUNT(*) FROM Notes WHERE Note = 'typed before the log-out'");
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->IdxField(1).IntegerValue(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SessionEndDuringMoveTest,
+    ::testing::Values(
+        SessionEndCase{
+            "OverwriteQuestion", false,
+            "A file of the same name already exists in the chosen location, overwrite\\?"},
+        SessionEndCase{"ErrorMessage", true, "Unable to overwrite the file\\."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DatabaseMaintenanceTest, BackupIsRefusedIntoTheDatabasesOwnFolder)
 {
