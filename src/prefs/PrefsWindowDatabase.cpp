@@ -64,11 +64,23 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     if (window->Modified())
         window->SaveNote();
 
+    FolderItem source(m_edLocation->Text() + kDatabaseName);
+    const bool sourceIsFile = !source.isNull() && source.Exists() && !source.Directory();
+    // Taken before the database is closed: while another program writes to
+    // the file, the program could not connect to it again and would have to
+    // quit.
+    std::unique_ptr<ReadTransaction> readLock;
+    if (sourceIsFile) {
+        readLock = db->BeginReadTransaction(source);
+        if (!readLock) {
+            app->DisplayDatabaseError(false);
+            return;
+        }
+    }
     const QString savedKey = db->EncryptionKey();
     db->Close();
 
-    FolderItem source(m_edLocation->Text() + kDatabaseName);
-    if (source.isNull() || !source.Exists() || source.Directory()) {
+    if (!sourceIsFile) {
         reconnect(savedKey);
         return;
     }
@@ -77,6 +89,7 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     if (replacing &&
         !Globals::AskUser(QStringLiteral(
             "A file of the same name already exists in the chosen location, overwrite?"))) {
+        readLock.reset();
         reconnect(savedKey);
         return;
     }
@@ -84,8 +97,10 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     // The database goes to the new folder as a complete copy under a
     // temporary name, which then takes the target's name in one step: a
     // file already there is replaced only by that rename, and whatever
-    // fails, the database is still whole in its old place.
+    // fails, the database is still whole in its old place. The read lock
+    // keeps other writers out of the file while it is copied.
     FolderItem copy = source.CopyToTemporaryFileIn(chosen);
+    readLock.reset();
     if (copy.isNull()) {
         Globals::ErrorMsg(QStringLiteral("Unable to move the notes database."));
         reconnect(savedKey);
@@ -151,7 +166,15 @@ void PrefsWindow::btnBackup_Action(PushButton* control)
         Globals::ErrorMsg(QStringLiteral("An error occurred during backup/copy - error code ") +
                           QString::number(code));
     };
+    // Copied under a read lock, so that no other writer can change the file
+    // or leave uncommitted pages in it while it is read.
+    std::unique_ptr<ReadTransaction> readLock = app->DB()->BeginReadTransaction(source);
+    if (!readLock) {
+        app->DisplayDatabaseError(false);
+        return;
+    }
     FolderItem copy = source.CopyToTemporaryFileIn(chosen);
+    readLock.reset();
     if (copy.isNull()) {
         failed(source.LastErrorCode());
         return;

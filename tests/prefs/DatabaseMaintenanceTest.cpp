@@ -15,6 +15,7 @@
 #include "support/FileMode.h"
 #include "support/FileSizeLimit.h"
 #include "support/ReadLock.h"
+#include "support/SpilledWrite.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -405,6 +406,55 @@ INSTANTIATE_TEST_SUITE_P(
             "A file of the same name already exists in the chosen location, overwrite\\?"},
         SessionEndCase{"ErrorMessage", true, "Unable to overwrite the file\\."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Another program in the middle of writing has pages in the file that are
+// not committed: a copy taken then is torn. Both copies wait for a moment
+// when the file holds one committed state, and say so when there is none.
+TEST_F(DatabaseMaintenanceTest, CopiesAreRefusedWhileAnotherWriterHasPagesInTheFile)
+{
+    struct Case {
+        const char* name;
+        PushButton* (PrefsWindow::*button)() const;
+    };
+    const std::vector<Case> cases = {
+        {"backup", &PrefsWindow::btnBackup},
+        {"move", &PrefsWindow::btnBrowse},
+    };
+    makeKeptDatabase(databaseFile());
+    App* app = startProgram();
+    // Closing the program with no window to answer would end the test
+    // process as if it had passed.
+    Application::setExitFunctionForTesting([](int) {
+        std::cerr << "the program quit\n";
+        std::abort();
+    });
+    const QByteArray ours = bytesOf(livePath());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = makeFolder(c.name);
+        chooseFolder(target);
+        {
+            // Nothing here may open the file itself: closing it would drop
+            // the writer's lock, which belongs to this process.
+            bwtest::SpilledWrite writer(databaseFile());
+            ASSERT_TRUE(writer.spilled());
+            withPrefs([&](PrefsWindow* p) {
+                ModalTestHook::expect(message("Database error: 5\ndatabase is locked"));
+                (p->*c.button)()->Push();
+                EXPECT_EQ(p->edLocation()->Text(), liveFolder());
+                p->btnCancel()->Push();
+            });
+            EXPECT_EQ(entriesOf(target), QStringList()) << "nothing copied";
+            EXPECT_TRUE(app->DB()->isConnected());
+        }
+        EXPECT_EQ(bytesOf(livePath()), ours);
+        EXPECT_EQ(SupPrefs::GetPref("Location"), liveFolder());
+        EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), livePath());
+        expectConnectedToKept();
+    }
+    Application::setExitFunctionForTesting(nullptr);
+}
 
 TEST_F(DatabaseMaintenanceTest, BackupIsRefusedIntoTheDatabasesOwnFolder)
 {
