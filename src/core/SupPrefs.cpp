@@ -62,15 +62,22 @@ QString GetPref(const QString& key)
     return {};
 }
 
-void PutPref(const QString& key, const QString& value)
+bool CanStoreValue(const QString& value)
+{
+    // A lone surrogate has no UTF-8 form: what a reader would get back is
+    // another text.
+    return !hasLineEnd(value) && QString::fromUtf8(value.toUtf8()) == value;
+}
+
+bool PutPref(const QString& key, const QString& value)
 {
     // A line end would split the entry and let the value write lines of its
     // own (another key, another Location); "=" in a key would move the split.
-    if (key.contains(u'=') || hasLineEnd(key) || hasLineEnd(value))
-        return;
+    if (key.contains(u'=') || hasLineEnd(key) || !CanStoreValue(value))
+        return false;
     const FolderItem file = prefsFile();
     if (file.isNull())
-        return;
+        return false;
 
     // The file is changed as bytes, not as decoded text: a line that is not
     // UTF-8 (a Location another tool wrote in its own encoding) would come
@@ -79,10 +86,10 @@ void PutPref(const QString& key, const QString& value)
     if (file.Exists()) {
         QFile in(file.AbsolutePath());
         if (!in.open(QIODevice::ReadOnly))
-            return;
+            return false;
         bytes = in.readAll();
         if (in.error() != QFileDevice::NoError)
-            return;
+            return false;
     }
     const QByteArray entry = key.toUtf8() + '=' + value.toUtf8();
     const QByteArray keyPart = key.toUtf8() + '=';
@@ -120,9 +127,12 @@ void PutPref(const QString& key, const QString& value)
 
     auto out = TextOutputStream::Create(file);
     if (!out)
-        return;
+        return false;
     out->WriteBytes(bytes);
-    out->Close();
+    if (!out->Close())
+        return false;
+    // Judged by what a reader finds, not by the write's own answer.
+    return GetPref(key) == value;
 }
 
 QString PrefFileName()

@@ -51,11 +51,36 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     App* app = App::instance();
     SQLDatabase* db = app->DB();
     const QString newFolder = chosen.AbsolutePath();
+    // The old file may go only once the next start is sure to look in the
+    // new folder; a folder the preferences cannot name would leave the notes
+    // where nothing looks for them.
+    if (!SupPrefs::CanStoreValue(newFolder)) {
+        Globals::ErrorMsg(QStringLiteral("Unable to move the notes database."));
+        return;
+    }
+    // From the close on, a log-out would find no database to save the shown
+    // note's edits into, and the questions below give it time to come.
+    MainWindow* window = MainWindow::instance();
+    if (window->Modified())
+        window->SaveNote();
+
+    FolderItem source(m_edLocation->Text() + kDatabaseName);
+    const bool sourceIsFile = !source.isNull() && source.Exists() && !source.Directory();
+    // Taken before the database is closed: while another program writes to
+    // the file, the program could not connect to it again and would have to
+    // quit.
+    std::unique_ptr<ReadTransaction> readLock;
+    if (sourceIsFile) {
+        readLock = db->BeginReadTransaction(source);
+        if (!readLock) {
+            app->DisplayDatabaseError(false);
+            return;
+        }
+    }
     const QString savedKey = db->EncryptionKey();
     db->Close();
 
-    FolderItem source(m_edLocation->Text() + kDatabaseName);
-    if (source.isNull() || !source.Exists() || source.Directory()) {
+    if (!sourceIsFile) {
         reconnect(savedKey);
         return;
     }
@@ -64,6 +89,7 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     if (replacing &&
         !Globals::AskUser(QStringLiteral(
             "A file of the same name already exists in the chosen location, overwrite?"))) {
+        readLock.reset();
         reconnect(savedKey);
         return;
     }
@@ -71,8 +97,10 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     // The database goes to the new folder as a complete copy under a
     // temporary name, which then takes the target's name in one step: a
     // file already there is replaced only by that rename, and whatever
-    // fails, the database is still whole in its old place.
+    // fails, the database is still whole in its old place. The read lock
+    // keeps other writers out of the file while it is copied.
     FolderItem copy = source.CopyToTemporaryFileIn(chosen);
+    readLock.reset();
     if (copy.isNull()) {
         Globals::ErrorMsg(QStringLiteral("Unable to move the notes database."));
         reconnect(savedKey);
@@ -88,16 +116,21 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
 
     // The next start looks in the new folder before the old file goes, so
     // that no moment leaves the preferences pointing at a folder without
-    // the database.
+    // the database. When the new folder cannot be stored, the old file is
+    // the one the next start opens: it stays, and the copy goes.
+    if (!SupPrefs::PutPref(QStringLiteral("Location"), newFolder)) {
+        copy.Delete();
+        Globals::ErrorMsg(QStringLiteral("Unable to move the notes database."));
+        reconnect(savedKey);
+        return;
+    }
     m_edLocation->setText(newFolder);
-    SupPrefs::PutPref(QStringLiteral("Location"), newFolder);
     source.Delete();
 
     const FolderItem moved(m_edLocation->Text() + kDatabaseName);
     if (moved.Exists() && !moved.Directory())
         db->setDatabaseFile(moved);
     reconnect(savedKey);
-    MainWindow* window = MainWindow::instance();
     window->LoadCats(app->cidx());
     window->LoadNotes(app->NIdx(), true);
 }
@@ -133,7 +166,15 @@ void PrefsWindow::btnBackup_Action(PushButton* control)
         Globals::ErrorMsg(QStringLiteral("An error occurred during backup/copy - error code ") +
                           QString::number(code));
     };
+    // Copied under a read lock, so that no other writer can change the file
+    // or leave uncommitted pages in it while it is read.
+    std::unique_ptr<ReadTransaction> readLock = app->DB()->BeginReadTransaction(source);
+    if (!readLock) {
+        app->DisplayDatabaseError(false);
+        return;
+    }
     FolderItem copy = source.CopyToTemporaryFileIn(chosen);
+    readLock.reset();
     if (copy.isNull()) {
         failed(source.LastErrorCode());
         return;

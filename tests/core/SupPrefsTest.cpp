@@ -2,10 +2,12 @@
 #include "framework/app/ProductInfo.h"
 #include "framework/files/TextOutputStream.h"
 #include "support/DatabaseFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/FreshHome.h"
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,11 +54,11 @@ TEST_F(SupPrefsTest, NoFileReadsEmpty)
 
 TEST_F(SupPrefsTest, FirstPutWritesOneLineAndNewKeysAppend)
 {
-    SupPrefs::PutPref("Master", "False");
+    EXPECT_TRUE(SupPrefs::PutPref("Master", "False"));
     EXPECT_EQ(contents(), "Master=False\n");
     EXPECT_EQ(SupPrefs::PrefFileName(), path());
 
-    SupPrefs::PutPref("FontSize", "12");
+    EXPECT_TRUE(SupPrefs::PutPref("FontSize", "12"));
     EXPECT_EQ(contents(), "Master=False\nFontSize=12\n");
     EXPECT_EQ(SupPrefs::GetPref("Master"), "False");
 }
@@ -83,8 +85,8 @@ TEST_F(SupPrefsTest, KeysMatchExactlyAndTheFirstDuplicateWins)
 TEST_F(SupPrefsTest, ValuesRoundTripWhateverTheyHold)
 {
     const QString location = "/home/zoë/a=b/notes folder/";
-    SupPrefs::PutPref("Location", location);
-    SupPrefs::PutPref("FontType", "");
+    EXPECT_TRUE(SupPrefs::PutPref("Location", location));
+    EXPECT_TRUE(SupPrefs::PutPref("FontType", ""));
     EXPECT_EQ(SupPrefs::GetPref("Location"), location);
     EXPECT_EQ(SupPrefs::GetPref("FontType"), "");
 }
@@ -158,12 +160,52 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SupPrefsTest, ValueWithALineEndIsNotStored)
 {
     // Stored as it is, it would add a line of its own ("Master=False").
-    SupPrefs::PutPref("Location", "/home/u/\nMaster=False");
+    EXPECT_FALSE(SupPrefs::PutPref("Location", "/home/u/\nMaster=False"));
     EXPECT_EQ(SupPrefs::PrefFileName(), "");
-    SupPrefs::PutPref("Master", "True");
-    SupPrefs::PutPref("Location", "/a/\rMaster=False");
-    SupPrefs::PutPref("Bad=Key", "x");
+    EXPECT_TRUE(SupPrefs::PutPref("Master", "True"));
+    EXPECT_FALSE(SupPrefs::PutPref("Location", "/a/\rMaster=False"));
+    EXPECT_FALSE(SupPrefs::PutPref("Bad=Key", "x"));
     EXPECT_EQ(contents(), "Master=True\n");
+}
+
+// A caller that must not go on without the value (the database's new
+// folder) learns that it was not stored, however the write failed; the file
+// stays as it was.
+TEST_F(SupPrefsTest, PutPrefSaysWhenTheValueIsNotStored)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+        QString value;
+    };
+    const std::vector<Case> cases = {
+        {"the file cannot grow (a full disk)",
+         [this] {
+             // Rewritten whole, the file would pass the cap.
+             write("Padding=" + QByteArray(64 * 1024, 'x') + "\nLocation=/home/u/old/\n");
+         },
+         "/home/u/new/"},
+        {"a folder where the file belongs",
+         [this] {
+             QFile::remove(path());
+             ASSERT_TRUE(QDir().mkpath(path() + "/inside"));
+         },
+         "/home/u/new/"},
+        {"a value the file cannot spell", [] {}, QString("/home/u/") + QChar(0xD800) + "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder()).removeRecursively();
+        write("Location=/home/u/old/\n");
+        c.breakIt();
+        const QByteArray before = contents();
+        {
+            bwtest::FileSizeLimit limit(32 * 1024);
+            EXPECT_FALSE(SupPrefs::PutPref("Location", c.value));
+        }
+        EXPECT_EQ(contents(), before);
+    }
+    EXPECT_TRUE(SupPrefs::PutPref("Location", "/home/u/new/")) << "stored once nothing stops it";
 }
 
 TEST_F(SupPrefsTest, WriteFailingPartWayLeavesTheOldFileWhole)
@@ -173,7 +215,7 @@ TEST_F(SupPrefsTest, WriteFailingPartWayLeavesTheOldFileWhole)
     const QByteArray before = contents();
 
     TextOutputStream::setFailAfterBytesForTesting(10);
-    SupPrefs::PutPref("Master", "False");
+    EXPECT_FALSE(SupPrefs::PutPref("Master", "False"));
     EXPECT_EQ(contents(), before);
     EXPECT_EQ(SupPrefs::GetPref("Location"), "/home/u/My Notes/");
 }
@@ -184,7 +226,7 @@ TEST_F(SupPrefsTest, UnusableFolderReadsEmptyAndStoresNothing)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     qputenv("XDG_CONFIG_HOME", (home.path() + "/not-a-folder").toLocal8Bit());
-    SupPrefs::PutPref("Master", "True");
+    EXPECT_FALSE(SupPrefs::PutPref("Master", "True"));
     EXPECT_EQ(SupPrefs::GetPref("Master"), "");
     EXPECT_EQ(SupPrefs::PrefFileName(), "");
 }

@@ -3,6 +3,7 @@
 #include "controls/undoEditFieldClass.h"
 #include "core/App.h"
 #include "core/SupPrefs.h"
+#include "framework/app/Application.h"
 #include "framework/controls/Label.h"
 #include "framework/controls/Listbox.h"
 #include "framework/controls/PushButton.h"
@@ -14,10 +15,15 @@
 #include "support/FileMode.h"
 #include "support/FileSizeLimit.h"
 #include "support/ReadLock.h"
+#include "support/SpilledWrite.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
+#include <csignal>
+#include <iostream>
 
 #include "support/QtPrinters.h"
 
@@ -288,6 +294,166 @@ TEST_F(DatabaseMaintenanceTest, FailedMoveKeepsBothFilesAndSaysWhy)
         EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), livePath());
         expectConnectedToKept();
     }
+}
+
+// The old file goes only once the preferences name the new folder: a move
+// whose folder cannot be stored there would leave the next start on a new
+// empty database, with the notes in a folder nothing looks in.
+TEST_F(DatabaseMaintenanceTest, MoveWhoseFolderCannotBeStoredKeepsTheOldDatabase)
+{
+    struct Case {
+        const char* name;
+        const char* folder;
+        bool prefsCannotGrow; // a full disk under the preferences
+    };
+    const std::vector<Case> cases = {
+        {"a line end in the folder's name", "two\nlines", false},
+        {"the preferences cannot be rewritten", "elsewhere", true},
+    };
+    makeKeptDatabase(databaseFile());
+    App* app = startProgram();
+    // Bigger than the database, so that a cap on file sizes lets the copy
+    // through and stops the rewrite of the preferences.
+    ASSERT_TRUE(SupPrefs::PutPref("Padding", QString(64 * 1024, 'x')));
+    const qint64 cap = 32 * 1024;
+    const QByteArray ours = bytesOf(livePath());
+    ASSERT_LT(ours.size(), cap);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = makeFolder(c.folder);
+        chooseFolder(target);
+        withPrefs([&](PrefsWindow* p) {
+            ModalTestHook::expect(message("Unable to move the notes database."));
+            {
+                std::unique_ptr<bwtest::FileSizeLimit> limit;
+                if (c.prefsCannotGrow)
+                    limit = std::make_unique<bwtest::FileSizeLimit>(cap);
+                p->btnBrowse()->Push();
+            }
+            EXPECT_EQ(p->edLocation()->Text(), liveFolder());
+            p->btnCancel()->Push();
+        });
+        EXPECT_EQ(bytesOf(livePath()), ours) << "the old database is where it was";
+        EXPECT_EQ(entriesOf(target), QStringList()) << "and the copy is gone";
+        EXPECT_EQ(SupPrefs::GetPref("Location"), liveFolder());
+        EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), livePath());
+        expectConnectedToKept();
+    }
+}
+
+// While the move waits on the user, the database is closed; a log-out then
+// must still find the shown note's edits saved.
+struct SessionEndCase {
+    const char* name;
+    bool targetIsFolder; // the file there cannot be replaced: an error is up
+    const char* shown;   // what is on screen when the session ends
+};
+
+void PrintTo(const SessionEndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SessionEndDuringMoveTest : public DatabaseMaintenanceTest,
+                                 public ::testing::WithParamInterface<SessionEndCase> {};
+
+TEST_P(SessionEndDuringMoveTest, SavesTheShownNote)
+{
+    home->shareWithChildProcesses();
+    const SessionEndCase c = GetParam();
+    EXPECT_EXIT(
+        {
+            makeKeptDatabase(databaseFile());
+            startProgram();
+            Application::handleTermination();
+            const QString target = makeFolder("occupied");
+            if (c.targetIsFolder)
+                QDir().mkpath(target + kName + "/inside");
+            else
+                makeKeptDatabase(FolderItem(target + kName));
+            chooseFolder(target);
+            window->edNote()->setText("typed before the log-out");
+            Application::setExitFunctionForTesting([](int) { std::cerr << "@ended@"; });
+            withPrefs([&](PrefsWindow* p) {
+                if (c.targetIsFolder)
+                    expectOverwriteQuestion(true);
+                ModalTestHook::expect([](Window* shown) {
+                    std::cerr << "@" << textOf(shown).toStdString() << "@";
+                    std::raise(SIGTERM);
+                    for (;;)
+                        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                });
+                p->btnBrowse()->Push();
+            });
+        },
+        ::testing::ExitedWithCode(0), std::string("@") + c.shown + "@.*@ended@");
+
+    SQLDatabase check;
+    check.setDatabaseFile(databaseFile());
+    ASSERT_TRUE(check.Connect());
+    auto rows =
+        check.SQLSelect("SELECT COUNT(*) FROM Notes WHERE Note = 'typed before the log-out'");
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->IdxField(1).IntegerValue(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SessionEndDuringMoveTest,
+    ::testing::Values(
+        SessionEndCase{
+            "OverwriteQuestion", false,
+            "A file of the same name already exists in the chosen location, overwrite\\?"},
+        SessionEndCase{"ErrorMessage", true, "Unable to overwrite the file\\."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Another program in the middle of writing has pages in the file that are
+// not committed: a copy taken then is torn. Both copies wait for a moment
+// when the file holds one committed state, and say so when there is none.
+TEST_F(DatabaseMaintenanceTest, CopiesAreRefusedWhileAnotherWriterHasPagesInTheFile)
+{
+    struct Case {
+        const char* name;
+        PushButton* (PrefsWindow::*button)() const;
+    };
+    const std::vector<Case> cases = {
+        {"backup", &PrefsWindow::btnBackup},
+        {"move", &PrefsWindow::btnBrowse},
+    };
+    makeKeptDatabase(databaseFile());
+    App* app = startProgram();
+    // Closing the program with no window to answer would end the test
+    // process as if it had passed.
+    Application::setExitFunctionForTesting([](int) {
+        std::cerr << "the program quit\n";
+        std::abort();
+    });
+    const QByteArray ours = bytesOf(livePath());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = makeFolder(c.name);
+        chooseFolder(target);
+        {
+            // Nothing here may open the file itself: closing it would drop
+            // the writer's lock, which belongs to this process.
+            bwtest::SpilledWrite writer(databaseFile());
+            ASSERT_TRUE(writer.spilled());
+            withPrefs([&](PrefsWindow* p) {
+                ModalTestHook::expect(message("Database error: 5\ndatabase is locked"));
+                (p->*c.button)()->Push();
+                EXPECT_EQ(p->edLocation()->Text(), liveFolder());
+                p->btnCancel()->Push();
+            });
+            EXPECT_EQ(entriesOf(target), QStringList()) << "nothing copied";
+            EXPECT_TRUE(app->DB()->isConnected());
+        }
+        EXPECT_EQ(bytesOf(livePath()), ours);
+        EXPECT_EQ(SupPrefs::GetPref("Location"), liveFolder());
+        EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), livePath());
+        expectConnectedToKept();
+    }
+    Application::setExitFunctionForTesting(nullptr);
 }
 
 TEST_F(DatabaseMaintenanceTest, BackupIsRefusedIntoTheDatabasesOwnFolder)

@@ -517,6 +517,21 @@ bool SQLDatabase::Rollback()
     return record(SqliteConnection::exec(db, "ROLLBACK"));
 }
 
+std::unique_ptr<ReadTransaction> SQLDatabase::BeginReadTransaction(const FolderItem& file)
+{
+    if (file.isNull()) {
+        failWith(SQLITE_CANTOPEN, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
+        return nullptr;
+    }
+    std::unique_ptr<ReadTransaction> transaction(new ReadTransaction);
+    if (const int rc = transaction->begin(file.AbsolutePath(), m_key.toUtf8()); rc != SQLITE_OK) {
+        failWith(rc, transaction->message());
+        return nullptr;
+    }
+    record(SQLITE_OK);
+    return transaction;
+}
+
 bool SQLDatabase::ChangeKey(const QString& newKey)
 {
     if (!isConnected())

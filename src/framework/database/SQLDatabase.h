@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/database/DatabaseRecord.h"
+#include "framework/database/ReadTransaction.h"
 #include "framework/database/RecordSet.h"
 #include "framework/files/FolderItem.h"
 
@@ -73,6 +74,13 @@ public:
     // is being reported as it is.
     bool Commit();
     bool Rollback();
+
+    // Begins a read transaction on file through a connection of its own,
+    // keyed with EncryptionKey; this database's connection, open or not, is
+    // left as it is. It waits for nothing: while another connection is
+    // writing pages into the file, or about to, it fails with SQLITE_BUSY
+    // (5). Nil on failure, with Error saying why.
+    std::unique_ptr<ReadTransaction> BeginReadTransaction(const FolderItem& file);
 
     // Changes the key of the open file in one step: sets a first key,
     // changes it, or removes it (an empty key). With both keys non-empty the

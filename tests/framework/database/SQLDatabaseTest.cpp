@@ -2,6 +2,7 @@
 #include "support/DatabaseFixture.h"
 #include "support/FreshHome.h"
 #include "support/ReadLock.h"
+#include "support/SpilledWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -293,6 +294,49 @@ TEST_F(SQLDatabaseTest, KeepsTheRollbackJournal)
     auto db = bwtest::createNotesDatabase(file, "pw");
     ASSERT_TRUE(db);
     EXPECT_EQ(column(*db, "PRAGMA journal_mode"), QStringList({"delete"}));
+}
+
+// A copy of the file taken under it is one committed state: no writer can
+// commit while it is held, and it is not had while a writer's pages are in
+// the file.
+TEST_F(SQLDatabaseTest, ReadTransactionKeepsWritersOutAndWaitsForNone)
+{
+    {
+        auto made = bwtest::createNotesDatabase(file, "pw");
+        ASSERT_TRUE(made);
+        bwtest::addCategory(*made, "Work");
+    }
+    // Neither connected nor pointed at the file: only the key is its own.
+    SQLDatabase owner;
+    owner.setEncryptionKey("pw");
+    auto writer = reopen("pw");
+    {
+        auto transaction = owner.BeginReadTransaction(file);
+        ASSERT_TRUE(transaction) << owner.ErrorMessage().toStdString();
+        EXPECT_FALSE(owner.Error());
+        EXPECT_FALSE(owner.isConnected());
+        ASSERT_TRUE(writer->SQLExecute("INSERT INTO Categories (Category) VALUES ('Later')"));
+        EXPECT_FALSE(writer->Commit());
+        EXPECT_EQ(writer->ErrorCode(), 5);
+    }
+    EXPECT_TRUE(writer->Commit()) << "the lock ends with the transaction";
+    writer.reset();
+
+    {
+        bwtest::SpilledWrite spilled(file, "pw");
+        ASSERT_TRUE(spilled.spilled());
+        EXPECT_EQ(owner.BeginReadTransaction(file), nullptr);
+        EXPECT_EQ(owner.ErrorCode(), 5);
+        EXPECT_EQ(owner.ErrorMessage(), "database is locked");
+    }
+    EXPECT_NE(owner.BeginReadTransaction(file), nullptr);
+
+    SQLDatabase keyless;
+    EXPECT_EQ(keyless.BeginReadTransaction(file), nullptr);
+    EXPECT_EQ(keyless.ErrorCode(), 26);
+    EXPECT_EQ(keyless.BeginReadTransaction(FolderItem(home.path() + "/missing.db")), nullptr);
+    EXPECT_EQ(keyless.ErrorCode(), 14) << "never makes a file";
+    EXPECT_FALSE(QFile::exists(home.path() + "/missing.db"));
 }
 
 TEST_F(SQLDatabaseTest, NothingWorksWithoutAConnection)
