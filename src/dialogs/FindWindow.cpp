@@ -72,7 +72,7 @@ public:
     // term as CheckMatch takes it: already upper-cased unless matchCase.
     PlainNoteSearch(const QString& term, bool matchCase, bool wholeWord) : m_wholeWord(wholeWord)
     {
-        m_usable = QtPrivate::isAscii(QStringView(term));
+        m_usable = isAscii(term);
         if (!m_usable)
             return; // no plain body can hold it; the answer is simply No
         m_term = term.toLatin1();
@@ -461,13 +461,12 @@ QString FindWindow::NoteText(const QString& stored)
     // find's time.
     // ASCII text can hold only the first of the line ends to convert, and
     // both questions are answered many characters at a time.
-    const bool plain =
-        QtPrivate::isAscii(QStringView(stored))
-            ? !stored.contains(u'\r')
-            : std::none_of(stored.cbegin(), stored.cend(), [](QChar c) {
-                  const char16_t u = c.unicode();
-                  return u == u'\r' || u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1;
-              });
+    const bool plain = isAscii(stored) ? !stored.contains(u'\r')
+                                       : std::none_of(stored.cbegin(), stored.cend(), [](QChar c) {
+                                             const char16_t u = c.unicode();
+                                             return u == u'\r' || u == 0x2028 || u == 0x2029 ||
+                                                    u == 0xFDD0 || u == 0xFDD1;
+                                         });
     if (plain)
         return stored;
     QString text;
