@@ -15,12 +15,10 @@
 #include "framework/database/SQLDatabase.h"
 #include "framework/text/TextFunctions.h"
 #include "mainwindow/MainWindow.h"
+#include "notes/PlainNoteSearch.h"
 
 #include <QHash>
-#include <QtEndian>
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -50,153 +48,6 @@ struct Hit {
     QString description;
     QString area;
     QString noteId;
-};
-
-// Whether the term found at `at`, length characters long, is a whole field:
-// a space or an end of the text on either side. text is a QString or the
-// bytes of a plain body; size is its length.
-template <class Text>
-bool isWholeField(const Text& text, qsizetype size, qsizetype at, qsizetype length)
-{
-    return (at == 0 || text[at - 1] == u' ') && (at + length == size || text[at + length] == u' ');
-}
-
-// The search of one term in note bodies that are plain ASCII with no
-// carriage return, straight in the bytes the engine holds. Such a body is
-// its own editor text, and upper-casing it maps only the 26 letters, so
-// comparing each byte's upper case with the upper-cased term answers what
-// CheckMatch answers, without making a string of 230 MB of notes and
-// another of their upper case. Any other body is left to CheckMatch.
-class PlainNoteSearch {
-public:
-    // term as CheckMatch takes it: already upper-cased unless matchCase.
-    PlainNoteSearch(const QString& term, bool matchCase, bool wholeWord) : m_wholeWord(wholeWord)
-    {
-        m_usable = QtPrivate::isAscii(QStringView(term));
-        if (!m_usable)
-            return; // no plain body can hold it; the answer is simply No
-        m_term = term.toLatin1();
-        for (int b = 0; b < 256; ++b)
-            m_fold[b] = matchCase ? char(b) : (b >= 'a' && b <= 'z' ? char(b - 32) : char(b));
-        if (!m_term.isEmpty()) {
-            m_first = Probe(m_term.front(), matchCase);
-            m_last = Probe(m_term.back(), matchCase);
-        }
-    }
-
-    // Nothing when the body is not plain ASCII without a carriage return.
-    std::optional<bool> matches(QByteArrayView body) const
-    {
-        if (!plain(body))
-            return std::nullopt;
-        if (!m_usable)
-            return false;
-        if (m_term.isEmpty())
-            return !m_wholeWord;
-        if (m_wholeWord && m_term.contains(' '))
-            return false;
-        const qsizetype length = m_term.size();
-        const char* text = body.data();
-        const qsizetype size = body.size();
-        for (qsizetype at = find(text, size, 0); at >= 0; at = find(text, size, at + 1))
-            if (!m_wholeWord || isWholeField(text, size, at, length))
-                return true;
-        return false;
-    }
-
-private:
-    static bool plain(QByteArrayView body)
-    {
-        // Eight bytes at a time: a byte with its top bit set, or one equal
-        // to CR (found as a zero byte of the word XOR eight CRs).
-        constexpr quint64 ones = 0x0101010101010101ULL;
-        constexpr quint64 tops = 0x8080808080808080ULL;
-        constexpr quint64 crs = 0x0D0D0D0D0D0D0D0DULL;
-        const char* bytes = body.data();
-        const qsizetype size = body.size();
-        qsizetype i = 0;
-        for (; i + 8 <= size; i += 8) {
-            quint64 word;
-            std::memcpy(&word, bytes + i, 8);
-            const quint64 cr = word ^ crs;
-            if ((word | ((cr - ones) & ~cr)) & tops)
-                return false;
-        }
-        for (; i < size; ++i)
-            if ((bytes[i] & 0x80) || bytes[i] == '\r')
-                return false;
-        return true;
-    }
-
-    // The first place at or after from where the term starts; -1 if none.
-    // Eight places are looked at together: those whose first and last
-    // bytes fold to the term's first and last characters are candidates,
-    // and only they are compared in full.
-    qsizetype find(const char* text, qsizetype size, qsizetype from) const
-    {
-        const qsizetype length = m_term.size();
-        const qsizetype lastOffset = length - 1;
-        qsizetype at = from;
-        for (; at + lastOffset + 8 <= size; at += 8) {
-            quint64 mask =
-                m_first.zeroBytes(load(text + at)) & m_last.zeroBytes(load(text + at + lastOffset));
-            while (mask) {
-                const qsizetype candidate = at + std::countr_zero(mask) / 8;
-                if (equalAt(text + candidate))
-                    return candidate;
-                mask &= mask - 1;
-            }
-        }
-        for (; at + length <= size; ++at)
-            if (equalAt(text + at))
-                return at;
-        return -1;
-    }
-
-    bool equalAt(const char* text) const
-    {
-        for (qsizetype i = 0; i < m_term.size(); ++i)
-            if (m_fold[static_cast<unsigned char>(text[i])] != m_term[i])
-                return false;
-        return true;
-    }
-
-    // Byte i of the text is byte i of the word from the low end, as the
-    // candidates' places are counted, on any machine.
-    static quint64 load(const char* bytes) { return qFromLittleEndian<quint64>(bytes); }
-
-    // One character of the term, compared with eight bytes at once.
-    struct Probe {
-        quint64 pattern = 0;
-        quint64 fold = 0; // bits set in every byte before comparing
-
-        Probe() = default;
-        Probe(char c, bool matchCase)
-        {
-            const bool letter = !matchCase && c >= 'A' && c <= 'Z';
-            // Setting bit 5 makes an upper-case letter its lower case and
-            // leaves the lower case as it is; no other byte becomes a
-            // lower-case letter that way except from its own upper case.
-            fold = letter ? 0x2020202020202020ULL : 0;
-            pattern = quint64(static_cast<unsigned char>(letter ? char(c | 0x20) : c)) *
-                      0x0101010101010101ULL;
-        }
-
-        // The top bit of each byte that equals the character (and maybe of
-        // a byte above one that does: candidates are checked in full).
-        quint64 zeroBytes(quint64 word) const
-        {
-            const quint64 x = (word | fold) ^ pattern;
-            return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
-        }
-    };
-
-    bool m_wholeWord;
-    bool m_usable = false;
-    QByteArray m_term;
-    char m_fold[256] = {};
-    Probe m_first;
-    Probe m_last;
 };
 
 } // namespace
@@ -461,13 +312,12 @@ QString FindWindow::NoteText(const QString& stored)
     // find's time.
     // ASCII text can hold only the first of the line ends to convert, and
     // both questions are answered many characters at a time.
-    const bool plain =
-        QtPrivate::isAscii(QStringView(stored))
-            ? !stored.contains(u'\r')
-            : std::none_of(stored.cbegin(), stored.cend(), [](QChar c) {
-                  const char16_t u = c.unicode();
-                  return u == u'\r' || u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1;
-              });
+    const bool plain = isAscii(stored) ? !stored.contains(u'\r')
+                                       : std::none_of(stored.cbegin(), stored.cend(), [](QChar c) {
+                                             const char16_t u = c.unicode();
+                                             return u == u'\r' || u == 0x2028 || u == 0x2029 ||
+                                                    u == 0xFDD0 || u == 0xFDD1;
+                                         });
     if (plain)
         return stored;
     QString text;

@@ -21,6 +21,9 @@
 #include "framework/text/TextFunctions.h"
 #include "notes/History.h"
 
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+
 namespace {
 
 // Keeps the secure-code bypass on for one scope only, however it is left.
@@ -31,6 +34,44 @@ public:
     DontAskScope(const DontAskScope&) = delete;
     DontAskScope& operator=(const DontAskScope&) = delete;
 };
+
+// The list drops a press whose handler ran a modal window: by the time the
+// window has closed, the pointer may be anywhere. The click is applied here
+// with the modifiers it was made with, as Qt's extended selection applies
+// a press: Shift extends the selection from the current row to the clicked
+// one, Ctrl adds or takes out the clicked row, a plain click selects it
+// alone; the clicked row becomes the current one. Selecting it alone
+// whatever the modifiers would drop rows the user meant to keep, and the
+// next Delete would remove the wrong notes.
+void applyDroppedClick(Listbox* list, int row)
+{
+    const bool extend = Keyboard::ShiftKey();
+    const bool toggle = Keyboard::CommandKey();
+    auto* view = qobject_cast<QAbstractItemView*>(list->widget());
+    if (!view || list->SelectionType() != Listbox::SelectionMultiple || !(extend || toggle)) {
+        list->setListIndex(row);
+        return;
+    }
+    QItemSelectionModel* selection = view->selectionModel();
+    const QModelIndex clicked = view->model()->index(row, 0);
+    const QModelIndex current = selection->currentIndex();
+    const QModelIndex anchor = current.isValid() ? current : clicked;
+    selection->setCurrentIndex(clicked, QItemSelectionModel::NoUpdate);
+    if (extend) {
+        // Replaces the range a Shift-click before made, keeps the rows
+        // picked one by one, as Qt does.
+        const QModelIndex top = anchor.row() <= row ? anchor : clicked;
+        const QModelIndex bottom = anchor.row() <= row ? clicked : anchor;
+        selection->select(QItemSelection(top, bottom),
+                          QItemSelectionModel::SelectCurrent | QItemSelectionModel::Rows);
+    } else if (!list->Selected(row)) {
+        selection->select(clicked, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    } else if (!list->RequiresSelection() || list->SelCount() > 1) {
+        // A list that requires a selection keeps its last row, as the list
+        // keeps it against a click of the user's.
+        selection->select(clicked, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    }
+}
 
 } // namespace
 
@@ -175,12 +216,12 @@ bool MainWindow::NoteList_CellClick(Listbox* control, int row, int, int, int)
     const QString clickedId = control->Cell(row, 1);
     const int modalsBefore = Window::modalShowingsStarted();
     DisplayNote(row, false);
-    // The list drops a press whose handler ran a modal window (the secure-code
-    // prompt, a failed save's message): the row the user clicked is selected
-    // here instead, as long as it still holds the clicked note.
+    // After the secure-code prompt or a failed save's message the list does
+    // not apply the press itself; it is applied here, as long as the row
+    // still holds the clicked note.
     if (Window::modalShowingsStarted() != modalsBefore && row < control->ListCount() &&
         control->Cell(row, 1) == clickedId)
-        control->setListIndex(row);
+        applyDroppedClick(control, row);
     return false;
 }
 

@@ -33,18 +33,22 @@ void AddHist(const QString& entry)
 
 namespace {
 
-// Selects the row whose hidden ID is id and no other; -1 when none has it.
-int selectRowWithId(Listbox* list, int id)
+// The first row whose hidden ID is id; -1 when none has it.
+int rowWithId(Listbox* list, int id)
 {
-    int found = -1;
-    for (int row = 0; row < list->ListCount() && found < 0; ++row)
+    for (int row = 0; row < list->ListCount(); ++row)
         if (ToInteger(Val(list->Cell(row, 1))) == id)
-            found = row;
+            return row;
+    return -1;
+}
+
+// Selects row and no other (none for -1) and scrolls it to the top.
+void selectRow(Listbox* list, int row)
+{
     // One change: the list's change handling runs once, for the final state.
-    list->setListIndex(found);
-    if (found >= 0)
-        list->setScrollPosition(found);
-    return found;
+    list->setListIndex(row);
+    if (row >= 0)
+        list->setScrollPosition(row);
 }
 
 void stepTo(MainWindow* window, int pointer)
@@ -56,8 +60,17 @@ void stepTo(MainWindow* window, int pointer)
     const int noteId = ToInteger(Val(entry.mid(star + 1)));
 
     window->setBackForward(true);
-    selectRowWithId(window->CatList(), categoryId);
-    const int row = selectRowWithId(window->NoteList(), noteId);
+    // The category is let go before it is selected again, so that its change
+    // handling reads its notes anew even when it is the one already shown:
+    // a note renamed and saved since would otherwise keep its old
+    // description in the list.
+    Listbox* categories = window->CatList();
+    const int categoryRow = rowWithId(categories, categoryId);
+    if (categoryRow >= 0 && categories->SelCount() == 1 && categories->Selected(categoryRow))
+        categories->setListIndex(-1);
+    selectRow(categories, categoryRow);
+    const int row = rowWithId(window->NoteList(), noteId);
+    selectRow(window->NoteList(), row);
     window->DisplayNote(row, false);
     window->setBackForward(false);
     window->DEBUG();

@@ -116,11 +116,12 @@ void MainWindow::ExportNote()
     if (NoteList()->ListIndex() < 0)
         return;
 
-    // "/" would name a folder and NUL ends a path: neither can stand in a
-    // file name here.
+    // "/" would name a folder and NUL ends a path; a line end or a tab (any
+    // control character) would make a name the user can hardly see or type.
     QString name = edDescription()->Text() + QStringLiteral(".txt");
-    name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    name.replace(QChar(0), QLatin1Char('-'));
+    for (QChar& c : name)
+        if (c == QLatin1Char('/') || c.category() == QChar::Other_Control)
+            c = QLatin1Char('-');
 
     SaveAsDialog dialog;
     dialog.setInitialDirectory(SpecialFolder::Documents());

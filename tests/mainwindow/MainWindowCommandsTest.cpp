@@ -167,8 +167,10 @@ TEST_F(MainWindowCommandsTest, HelpItemsOpenTheManualAndTheMakersAddress)
     window->dispatchMenuItem("miWebsite");
     window->dispatchMenuItem("miUsersGuide");
     ASSERT_EQ(opened.urls.size(), 2);
-    EXPECT_FALSE(QString::fromUtf8(BuildInfo::WebsiteURL).isEmpty());
-    EXPECT_EQ(opened.urls[0].toString(), QString::fromUtf8(BuildInfo::WebsiteURL));
+    // The address is a bare host name; the browser gets it over https.
+    const QString web = QString::fromUtf8(BuildInfo::WebsiteURL);
+    EXPECT_FALSE(web.isEmpty());
+    EXPECT_EQ(opened.urls[0].toString(), "https://" + web);
     EXPECT_TRUE(opened.urls[1].toLocalFile().endsWith("/Resources/help.pdf"))
         << opened.urls[1].toString().toStdString();
 }

@@ -3,6 +3,7 @@
 #include "controls/undoEditFieldClass.h"
 #include "core/App.h"
 #include "framework/controls/Listbox.h"
+#include "framework/controls/TextArea.h"
 #include "framework/controls/ToolButton.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/Toolbar1.h"
@@ -159,4 +160,32 @@ TEST_F(NotesTest, BackAndForwardStartDisabledWhenNoNoteIsShown)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget()));
     EXPECT_FALSE(window->Toolbar11()->btnBack()->Enabled());
     EXPECT_FALSE(window->Toolbar11()->btnForward()->Enabled());
+}
+
+// A save leaves the note list's rows as they were; stepping within the
+// category that is already shown must still list its notes as stored.
+TEST_F(NotesTest, BackWithinTheShownCategoryListsItsNotesAnew)
+{
+    const qint64 cat = addCategory("Work");
+    const qint64 a = addNote(cat, "A", "text A");
+    const qint64 b = addNote(cat, "B", "text B");
+    startProgram();
+    Listbox* notes = window->NoteList();
+    notes->CellClick(rowOfId(notes, a), 0, 1, 1);
+    notes->CellClick(rowOfId(notes, b), 0, 1, 1);
+    window->edDescription()->setText("B renamed");
+    window->SaveNote();
+    ASSERT_EQ(stored(b, "Description"), "B renamed");
+    ASSERT_EQ(rowsOf(notes), QStringList({"A", "B"}));
+    const QStringList history = History::HistList;
+    ASSERT_EQ(history, QStringList({entry(cat, b), entry(cat, a)}));
+
+    window->GoBack();
+    EXPECT_EQ(rowsOf(notes), QStringList({"A", "B renamed"}));
+    EXPECT_EQ(notes->ListIndex(), rowOfId(notes, a));
+    EXPECT_EQ(notes->SelCount(), 1);
+    EXPECT_EQ(window->SaveThisRecord(), a);
+    EXPECT_EQ(window->edNote()->Text(), "text A");
+    EXPECT_EQ(History::HistList, history);
+    EXPECT_EQ(History::HistPointer, 1);
 }

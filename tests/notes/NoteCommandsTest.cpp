@@ -201,3 +201,42 @@ TEST_F(NotesTest, ExportNoteWritesTheEditorsTextThroughTheSaveDialog)
     window->ExportNote();
     SaveAsDialog::setAnswerForTesting(nullptr);
 }
+
+TEST_F(NotesTest, ExportNoteProposesTheDescriptionWithEveryControlCharacterAsADash)
+{
+    const qint64 cat = addCategory("Work");
+    addNote(cat, "Plan", "text");
+    startProgram();
+    struct Case {
+        const char* name;
+        QString description;
+        QString proposed;
+    };
+    const std::vector<Case> cases = {
+        {"slash", "a/b", "a-b.txt"},
+        {"NUL", QString("nul") + QChar(0) + "x", "nul-x.txt"},
+        {"line feed", "two\nlines", "two-lines.txt"},
+        {"carriage return", "old\rmac", "old-mac.txt"},
+        {"tab", "tab\there", "tab-here.txt"},
+        {"every other C0 control", "\x01\x07\x08\x0B\x0C\x1B\x1F", "-------.txt"},
+        {"DEL", "del\x7F", "del-.txt"},
+        {"C1 controls", QStringLiteral("next\u0085line\u009F"), "next-line-.txt"},
+        {"no-break space and letters stay", QStringLiteral("Gr\u00FC\u00DFe\u00A0a b"),
+         QStringLiteral("Gr\u00FC\u00DFe\u00A0a b.txt")},
+        {"punctuation stays", "a:b*c?.d", "a:b*c?.d.txt"},
+        {"empty", "", ".txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->edDescription()->setText(c.description);
+        ASSERT_EQ(window->edDescription()->Text(), c.description);
+        QString proposed;
+        SaveAsDialog::setAnswerForTesting([&](const SaveAsDialog& dialog) {
+            proposed = dialog.SuggestedFileName();
+            return FolderItem();
+        });
+        window->ExportNote();
+        EXPECT_EQ(proposed, c.proposed);
+    }
+    SaveAsDialog::setAnswerForTesting(nullptr);
+}

@@ -480,6 +480,68 @@ TEST_F(NotesTest, AClickedRowIsSelectedAfterItsCodeWasAsked)
     EXPECT_EQ(window->edNote()->Text(), "open text");
 }
 
+// The list leaves a press that asked for a secure code to the handler; the
+// modifiers held must count as they would on any other row.
+TEST_F(NotesTest, AClickOnALockedNoteKeepsItsModifiersAfterItsCodeWasAsked)
+{
+    const qint64 cat = addCategory("Work");
+    const qint64 a = addNote(cat, "a", "text a");
+    const qint64 b = addNote(cat, "b", "text b");
+    const qint64 c = addNote(cat, "c locked", "secret", "pin");
+    const qint64 d = addNote(cat, "d", "text d");
+    const qint64 e = addNote(cat, "e", "text e");
+    startProgram();
+    window->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget()));
+    Listbox* notes = window->NoteList();
+    auto* view = qobject_cast<QTreeWidget*>(notes->widget());
+    ASSERT_NE(view, nullptr);
+    auto click = [&](qint64 id, Qt::KeyboardModifiers modifiers) {
+        const QRect rect = view->visualItemRect(view->topLevelItem(rowOfId(notes, id)));
+        const QPoint at = view->viewport()->mapTo(view, rect.center());
+        if (id == c)
+            ModalTestHook::expect(secureCode("pin"));
+        bwtest::mouseClick(notes, at.x(), at.y(), modifiers);
+        EXPECT_EQ(ModalTestHook::pendingActions(), 0);
+    };
+    auto selectedIds = [&] {
+        QList<qint64> ids;
+        for (int row = 0; row < notes->ListCount(); ++row)
+            if (notes->Selected(row))
+                ids << idAt(notes, row);
+        return ids;
+    };
+
+    struct Click {
+        qint64 id;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Qt::KeyboardModifiers plain = Qt::NoModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    struct Case {
+        const char* name;
+        std::vector<Click> clicks; // the last on the locked note
+        QList<qint64> selected;
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl adds it", {{a, plain}, {e, ctrl}, {c, ctrl}}, {a, c, e}},
+        {"Ctrl again takes it out", {{a, plain}, {e, ctrl}, {c, ctrl}, {c, ctrl}}, {a, e}},
+        {"Shift extends from the last row clicked", {{a, plain}, {e, ctrl}, {c, shift}},
+         {a, c, d, e}},
+        {"Shift extends downwards", {{a, plain}, {c, shift}}, {a, b, c}},
+        {"a plain click selects it alone", {{a, plain}, {e, ctrl}, {c, plain}}, {c}},
+        {"Ctrl leaves the only selected row selected", {{c, plain}, {c, ctrl}}, {c}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const Click& clicked : k.clicks)
+            click(clicked.id, clicked.modifiers);
+        EXPECT_EQ(selectedIds(), k.selected);
+        EXPECT_EQ(window->SaveThisRecord(), c) << "the clicked note is shown all the same";
+    }
+}
+
 TEST_F(NotesTest, AFileDroppedOnAnEmptyCategoryBecomesItsFirstNote)
 {
     addCategory("Empty");

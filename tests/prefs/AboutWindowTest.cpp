@@ -96,6 +96,7 @@ TEST_F(AboutWindowTest, LinksOpenTheMailClientAndTheBrowserAndShowTheHand)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
     EXPECT_EQ(w->stEmail()->Text(), BuildInfo::ContactEmail);
     EXPECT_EQ(w->stURL()->Text(), BuildInfo::WebsiteURL);
+    EXPECT_FALSE(w->stURL()->Text().contains('/')) << "a bare host name, without scheme or path";
 
     bwtest::mouseMove(w->stVersion(), 5, 5);
     bwtest::mouseMove(w->stEmail(), 5, 5);
@@ -112,9 +113,8 @@ TEST_F(AboutWindowTest, LinksOpenTheMailClientAndTheBrowserAndShowTheHand)
         EXPECT_FALSE(other->widget()->testAttribute(Qt::WA_SetCursor))
             << other->Name().toStdString();
 
-    const QString web = BuildInfo::WebsiteURL;
-    EXPECT_EQ(opener.opened, (QStringList{"mailto:" + w->stEmail()->Text(),
-                                          web.contains("://") ? web : "https://" + web}));
+    EXPECT_EQ(opener.opened,
+              (QStringList{"mailto:" + w->stEmail()->Text(), "https://" + w->stURL()->Text()}));
     EXPECT_FALSE(w->isClosed()) << "the links leave the window open";
     w->btnOk()->Push();
 }

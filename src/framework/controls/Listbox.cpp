@@ -3,6 +3,7 @@
 #include "framework/app/Window.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/input/Keyboard.h"
+#include "framework/text/TextFunctions.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -41,7 +42,7 @@ public:
     // without capitals is its own key.
     static QString folded(const QString& text)
     {
-        if (!QtPrivate::isAscii(QStringView(text)))
+        if (!isAscii(text))
             return text.toCaseFolded();
         const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
         const qsizetype size = text.size();

@@ -176,12 +176,39 @@ QString ReplaceAll(const QString& text, const QString& find, const QString& repl
     return result.replace(find, replacement, Qt::CaseSensitive);
 }
 
+bool isAscii(QStringView text)
+{
+    // Sixteen characters at a time: a character of U+0080 or above has a
+    // bit of 0xFF80 set, and the four words are tested together, so a long
+    // note costs a fraction of a character-by-character loop.
+    constexpr quint64 nonAscii = 0xFF80FF80FF80FF80ULL;
+    const char16_t* chars = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    for (; i + 16 <= size; i += 16) {
+        quint64 words[4];
+        std::memcpy(words, chars + i, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) & nonAscii)
+            return false;
+    }
+    for (; i + 4 <= size; i += 4) {
+        quint64 word;
+        std::memcpy(&word, chars + i, sizeof word);
+        if (word & nonAscii)
+            return false;
+    }
+    for (; i < size; ++i)
+        if (chars[i] >= 0x80)
+            return false;
+    return true;
+}
+
 QString Uppercase(const QString& text)
 {
     // Qt looks every character up in the Unicode tables, which made find
     // over 100,000 notes slow. Text that is all ASCII (nearly every note)
     // has only the 26 letters to map, with the same result.
-    if (!QtPrivate::isAscii(QStringView(text)))
+    if (!isAscii(text))
         return text.toUpper();
     const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();

@@ -34,3 +34,7 @@ QString Uppercase(const QString& text);
 QStringList SplitFields(const QString& text, const QString& separator);
 // The code point of the first character, 0 for empty text.
 int Asc(const QString& text);
+
+// Whether every character of text is below U+0080: such text (nearly every
+// note) can skip Qt's Unicode tables. Qt's own check is not public API.
+bool isAscii(QStringView text);

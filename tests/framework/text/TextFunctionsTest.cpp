@@ -178,3 +178,33 @@ TEST(TextFunctions, UppercaseMapsEveryAsciiCharacterAtEveryPlace)
         }
     }
 }
+
+// isAscii looks at sixteen and then four characters at once: one character
+// at or above U+0080 is found at every place of every group, and of the
+// characters left over at the end.
+TEST(TextFunctions, IsAsciiFindsAnyCharacterFromU0080AtEveryPlace)
+{
+    EXPECT_TRUE(isAscii(QString()));
+    const std::vector<std::pair<const char*, char16_t>> outsiders = {
+        {"U+0080, the first", 0x80},
+        {"no-break space", 0xA0},
+        {"low byte ASCII, high byte not", 0x0141},
+        {"high surrogate", 0xD801},
+        {"U+FFFF", 0xFFFF},
+    };
+    for (int length = 1; length <= 37; ++length) {
+        QString text(length, QChar(u'm'));
+        text[length - 1] = QChar(0x7F); // the last ASCII character counts
+        ASSERT_TRUE(isAscii(text)) << "length " << length;
+        for (int place = 0; place < length; ++place) {
+            for (const auto& [name, c] : outsiders) {
+                QString mixed = text;
+                mixed[place] = QChar(c);
+                ASSERT_FALSE(isAscii(mixed))
+                    << name << ", length " << length << ", place " << place;
+                ASSERT_FALSE(isAscii(QStringView(mixed).mid(place)))
+                    << name << " first, length " << length - place;
+            }
+        }
+    }
+}
