@@ -132,9 +132,17 @@ int copyContents(const QString& source, const QString& target)
 
 struct FolderItem::PendingCopy {
     std::unique_ptr<PendingFile> file;
+    int source = -1;
 
-    // Discards the copy unless it was placed.
-    void release() { file.reset(); }
+    ~PendingCopy() { release(); }
+    // Discards the copy unless it was placed, and only now lets the source go.
+    void release()
+    {
+        file.reset();
+        if (source >= 0)
+            ::close(source);
+        source = -1;
+    }
 };
 
 FolderItem::FolderItem(const QString& absolutePath)
@@ -261,34 +269,34 @@ FolderItem FolderItem::CopyToTemporaryFileIn(const FolderItem& folder)
         fail(ENOENT);
         return {};
     }
-    const int in = ::open(native(m_path).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
+    auto copy = std::make_shared<PendingCopy>();
+    copy->source = ::open(native(m_path).constData(), O_RDONLY | O_CLOEXEC);
+    if (copy->source < 0) {
         fail(errno);
         return {};
     }
+    // From here on even a failure's nil answer holds the source open (see
+    // the header).
+    FolderItem answer;
+    answer.m_copy = copy;
     struct stat info {};
-    if (::fstat(in, &info) != 0 || S_ISDIR(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-        ::close(in);
-        fail(error);
-        return {};
+    if (::fstat(copy->source, &info) != 0 || S_ISDIR(info.st_mode)) {
+        fail(S_ISDIR(info.st_mode) ? EISDIR : errno);
+        return answer;
     }
-    auto copy = std::make_shared<PendingCopy>();
     int error = 0;
     copy->file = PendingFile::Create(folder.m_path, Name(), 0600, &error);
     if (copy->file) {
-        error = copyInto(in, *copy->file);
+        error = copyInto(copy->source, *copy->file);
         // Owner-only whatever the umask narrowed at creation.
         if (!error)
             error = copy->file->Flush(0600);
     }
-    ::close(in);
     if (error) {
+        copy->file.reset();
         fail(error);
-        return {};
+        return answer;
     }
-    FolderItem answer;
-    answer.m_copy = copy;
     answer.m_path = QDir::cleanPath(copy->file->Path());
     succeed();
     return answer;
@@ -303,6 +311,7 @@ bool FolderItem::RenameTo(const FolderItem& target, bool replaceExisting)
             return fail(ENOENT);
         if (const int error = m_copy->file->Place(target.m_path, replaceExisting))
             return fail(error);
+        // The copy is in place: the caller is done with its source.
         m_copy->release();
         m_copy.reset();
         m_path = target.m_path;

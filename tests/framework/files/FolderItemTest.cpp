@@ -1,13 +1,16 @@
 #include "framework/files/FolderItem.h"
 #include "framework/files/TextOutputStream.h"
+#include "support/DatabaseFixture.h"
 #include "support/FileMode.h"
 #include "support/FileSizeLimit.h"
 #include "support/FreshHome.h"
 #include "support/KillAtStep.h"
+#include "support/ReadLock.h"
 
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -267,4 +270,48 @@ TEST_F(FolderItemTest, CopyKilledAtAnyStepLeavesTheOldOrTheNewTargetAndNothingEl
                 << "the next file written there takes what the kill left";
         });
     }
+}
+
+namespace {
+// Whether another process would be kept from writing the file: an open
+// file description's lock conflicts with every POSIX lock this process
+// holds, as another process's would. The probe stays open: closing it
+// would drop those locks.
+bool lockedAgainstWriters(int probe)
+{
+    struct flock query {};
+    query.l_type = F_WRLCK;
+    query.l_whence = SEEK_SET;
+    return ::fcntl(probe, F_OFD_GETLK, &query) == 0 && query.l_type != F_UNLCK;
+}
+} // namespace
+
+TEST_F(FolderItemTest, TemporaryCopyKeepsTheSourcesLocksWhileTheCallerHoldsIt)
+{
+    FolderItem source = root.Child("Brindlewick Notes.db");
+    ASSERT_TRUE(bwtest::createNotesDatabase(source));
+    FolderItem other = root.Child("other");
+    ASSERT_TRUE(other.CreateAsFolder());
+    const int probe = ::open(QFile::encodeName(source.AbsolutePath()).constData(), O_RDWR);
+    ASSERT_GE(probe, 0);
+
+    struct Case {
+        const char* name;
+        FolderItem into;
+        bool copied;
+    };
+    for (const Case& c :
+         {Case{"a copy", other, true}, Case{"a failed copy", root.Child("nowhere"), false}}) {
+        SCOPED_TRACE(c.name);
+        bwtest::ReadLock lock(source);
+        ASSERT_TRUE(lock.held());
+        ASSERT_TRUE(lockedAgainstWriters(probe));
+        FolderItem copy = source.CopyToTemporaryFileIn(c.into);
+        EXPECT_EQ(copy.isNull(), !c.copied);
+        EXPECT_TRUE(lockedAgainstWriters(probe)) << "the database could change under the copy";
+        if (c.copied) {
+            EXPECT_TRUE(copy.RenameTo(other.Child(source.Name()), false));
+        }
+    }
+    ::close(probe);
 }
