@@ -4,11 +4,13 @@
 #include "support/DatabaseFixture.h"
 #include "support/FileSizeLimit.h"
 #include "support/FreshHome.h"
+#include "support/KillAtStep.h"
 
 #include <QDir>
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -218,6 +220,31 @@ TEST_F(SupPrefsTest, WriteFailingPartWayLeavesTheOldFileWhole)
     EXPECT_FALSE(SupPrefs::PutPref("Master", "False"));
     EXPECT_EQ(contents(), before);
     EXPECT_EQ(SupPrefs::GetPref("Location"), "/home/u/My Notes/");
+}
+
+// Preferences whose write is killed at any step are as they were or whole
+// with the new value, and nothing lies beside them once the next is stored.
+TEST_F(SupPrefsTest, WriteKilledAtAnyStepLeavesTheOldOrTheNewFileAndNothingElse)
+{
+    home.shareWithChildProcesses();
+    const QByteArray stored = "Location=/home/u/My Notes/\nMaster=True\n";
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "the first preference" : "a stored one changed");
+        bwtest::killAtEachStep(
+            [&] {
+                QDir(folder()).removeRecursively();
+                if (!first)
+                    write(stored);
+            },
+            [] { SupPrefs::PutPref("Master", "False"); },
+            [&](PendingFile::Step step) {
+                bwtest::expectKilledWriteLeft(
+                    path(), first ? std::nullopt : std::optional(stored),
+                    first ? "Master=False\n" : "Location=/home/u/My Notes/\nMaster=False\n", step);
+                SupPrefs::PutPref("FontSize", "12");
+                EXPECT_EQ(bwtest::entriesOf(folder()).join(", "), "brindlewick-notes.prefs");
+            });
+    }
 }
 
 TEST_F(SupPrefsTest, UnusableFolderReadsEmptyAndStoresNothing)

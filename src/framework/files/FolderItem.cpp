@@ -1,5 +1,7 @@
 #include "framework/files/FolderItem.h"
 
+#include "framework/files/PendingFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +48,25 @@ int copyOpenFile(int in, int out)
             break;
     }
     return error;
+}
+
+// Copies the bytes of the open file in to the new file out. Answers 0 or
+// the error number.
+int copyInto(int in, PendingFile& out)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (got == 0)
+            return 0;
+        if (const int error = out.Write(buffer, got))
+            return error;
+    }
 }
 
 // Makes a new folder entry lasting: a rename is only safe on disk once the
@@ -109,6 +130,21 @@ int copyContents(const QString& source, const QString& target)
 
 } // namespace
 
+struct FolderItem::PendingCopy {
+    std::unique_ptr<PendingFile> file;
+    int source = -1;
+
+    ~PendingCopy() { release(); }
+    // Discards the copy unless it was placed, and only now lets the source go.
+    void release()
+    {
+        file.reset();
+        if (source >= 0)
+            ::close(source);
+        source = -1;
+    }
+};
+
 FolderItem::FolderItem(const QString& absolutePath)
 {
     if (!absolutePath.isEmpty())
@@ -167,6 +203,14 @@ bool FolderItem::CreateAsFolder(Access access)
 
 bool FolderItem::Delete()
 {
+    if (m_copy) {
+        const bool discarded = m_copy->file != nullptr;
+        m_copy->release();
+        m_copy.reset();
+        // Its path was its descriptor's, which may soon be another file's.
+        m_path.clear();
+        return discarded ? succeed() : fail(ENOENT);
+    }
     if (isNull())
         return fail(ENOENT);
     const QByteArray path = native(m_path);
@@ -225,40 +269,54 @@ FolderItem FolderItem::CopyToTemporaryFileIn(const FolderItem& folder)
         fail(ENOENT);
         return {};
     }
-    const int in = ::open(native(m_path).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
+    auto copy = std::make_shared<PendingCopy>();
+    copy->source = ::open(native(m_path).constData(), O_RDONLY | O_CLOEXEC);
+    if (copy->source < 0) {
         fail(errno);
         return {};
     }
+    // From here on even a failure's nil answer holds the source open (see
+    // the header).
+    FolderItem answer;
+    answer.m_copy = copy;
     struct stat info {};
-    if (::fstat(in, &info) != 0 || S_ISDIR(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-        ::close(in);
-        fail(error);
-        return {};
+    if (::fstat(copy->source, &info) != 0 || S_ISDIR(info.st_mode)) {
+        fail(S_ISDIR(info.st_mode) ? EISDIR : errno);
+        return answer;
     }
-    // Hidden, and made by mkstemp: owner-only and never an existing file.
-    QByteArray pattern =
-        native(folder.m_path + QStringLiteral("/.") + Name() + QStringLiteral(".XXXXXX"));
-    const int out = ::mkstemp(pattern.data());
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        fail(error);
-        return {};
+    int error = 0;
+    copy->file = PendingFile::Create(folder.m_path, Name(), 0600, &error);
+    if (copy->file) {
+        error = copyInto(copy->source, *copy->file);
+        // Owner-only whatever the umask narrowed at creation.
+        if (!error)
+            error = copy->file->Flush(0600);
     }
-    if (const int error = finishCopy(in, out, 0600, pattern)) {
+    if (error) {
+        copy->file.reset();
         fail(error);
-        return {};
+        return answer;
     }
+    answer.m_path = QDir::cleanPath(copy->file->Path());
     succeed();
-    return FolderItem(QFile::decodeName(pattern));
+    return answer;
 }
 
 bool FolderItem::RenameTo(const FolderItem& target, bool replaceExisting)
 {
     if (isNull() || target.isNull())
         return fail(ENOENT);
+    if (m_copy) {
+        if (!m_copy->file)
+            return fail(ENOENT);
+        if (const int error = m_copy->file->Place(target.m_path, replaceExisting))
+            return fail(error);
+        // The copy is in place: the caller is done with its source.
+        m_copy->release();
+        m_copy.reset();
+        m_path = target.m_path;
+        return succeed();
+    }
     const QByteArray from = native(m_path);
     const QByteArray to = native(target.m_path);
     int rc = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 // A file or folder on the local disk, named by its absolute path; the class
 // library's folder item. A default-made item is "nil" (isNull). Operations
@@ -45,9 +46,17 @@ public:
     bool MoveFileTo(const FolderItem& dest);
 
     // The first half of replacing a file safely: a complete copy of this
-    // file in folder under a new hidden name, private to the user (0600) and
-    // flushed to disk. Answers the copy, or a nil item with the error in
-    // this item's LastErrorCode (nothing is left behind then).
+    // file in folder, private to the user (0600) and flushed to disk, that
+    // has no name there until RenameTo gives it one (where the file system
+    // cannot make nameless files, it has a hidden temporary name instead;
+    // AbsolutePath reads it either way). Answers the copy, or a nil item
+    // with the error in this item's LastErrorCode (nothing is left behind
+    // then). Delete discards a copy that was never renamed.
+    // The answer, nil or not, keeps this file open until RenameTo succeeds,
+    // Delete is called or the last item that shares it goes away: SQLite's
+    // locks are POSIX locks, which closing any descriptor of the file in
+    // this process would drop, so a caller that holds a database's shared
+    // lock while it copies the file keeps it as long as it keeps the answer.
     FolderItem CopyToTemporaryFileIn(const FolderItem& folder);
     // The second half: renames this file to target in one step, so that
     // target is either what it was or this file, never missing or partly
@@ -71,4 +80,8 @@ private:
 
     QString m_path; // cleaned, without a trailing separator (except "/")
     int m_lastError = 0;
+    // A copy CopyToTemporaryFileIn made, until it is renamed or deleted,
+    // with the source it keeps open; shared by the items copied from it.
+    struct PendingCopy;
+    std::shared_ptr<PendingCopy> m_copy;
 };

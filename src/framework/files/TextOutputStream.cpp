@@ -1,5 +1,12 @@
 #include "framework/files/TextOutputStream.h"
 
+#include "framework/files/PendingFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 qint64& failAfterBytes()
@@ -10,25 +17,44 @@ qint64& failAfterBytes()
 
 } // namespace
 
-TextOutputStream::TextOutputStream(const QString& path)
-    : m_file(path), m_failAfter(failAfterBytes())
+TextOutputStream::TextOutputStream(std::unique_ptr<PendingFile> file, const QString& target,
+                                   int mode)
+    : m_file(std::move(file)), m_target(target), m_mode(mode), m_failAfter(failAfterBytes())
 {
 }
 
-TextOutputStream::~TextOutputStream()
-{
-    if (!m_closed)
-        m_file.cancelWriting();
-}
+TextOutputStream::~TextOutputStream() = default;
 
 std::unique_ptr<TextOutputStream> TextOutputStream::Create(const FolderItem& file)
 {
     if (file.isNull() || file.Directory())
         return nullptr;
-    std::unique_ptr<TextOutputStream> stream(new TextOutputStream(file.AbsolutePath()));
-    if (!stream->m_file.open(QIODevice::WriteOnly))
+    // A link is followed: the file it points at is replaced and the link
+    // stays a link.
+    QFileInfo target(file.AbsolutePath());
+    for (int depth = 0; depth < 128 && target.isSymLink(); ++depth)
+        target.setFile(target.symLinkTarget());
+    if (target.isSymLink())
+        target.setFile(file.AbsolutePath());
+
+    // A file that may not be written is not replaced either; one that is
+    // replaced gives the new file its mode, which stays private until then.
+    // A new file is made as the umask says.
+    int mode = -1;
+    const QByteArray path = QFile::encodeName(target.absoluteFilePath());
+    struct stat info {};
+    if (::stat(path.constData(), &info) == 0) {
+        if (S_ISDIR(info.st_mode) || ::access(path.constData(), W_OK) != 0)
+            return nullptr;
+        mode = int(info.st_mode & 0777);
+    }
+    int error = 0;
+    std::unique_ptr<PendingFile> pending = PendingFile::Create(
+        target.absolutePath(), target.fileName(), mode < 0 ? 0666 : 0600, &error);
+    if (!pending)
         return nullptr;
-    return stream;
+    return std::unique_ptr<TextOutputStream>(
+        new TextOutputStream(std::move(pending), target.absoluteFilePath(), mode));
 }
 
 void TextOutputStream::Write(const QString& text)
@@ -45,11 +71,11 @@ void TextOutputStream::WriteBytes(const QByteArray& text)
         bytes.truncate(m_failAfter - m_written);
         m_failed = true;
     }
-    if (m_file.write(bytes) != bytes.size())
+    if (m_file->Write(bytes.constData(), bytes.size()) != 0)
         m_failed = true;
     m_written += bytes.size();
     if (m_failed)
-        m_file.cancelWriting();
+        m_file.reset();
 }
 
 void TextOutputStream::WriteLine(const QString& text)
@@ -62,11 +88,10 @@ bool TextOutputStream::Close()
     if (m_closed)
         return m_committed;
     m_closed = true;
-    if (m_failed) {
-        m_file.cancelWriting();
+    if (m_failed)
         return false;
-    }
-    m_committed = m_file.commit();
+    m_committed = m_file->Flush(m_mode) == 0 && m_file->Place(m_target, true) == 0;
+    m_file.reset();
     return m_committed;
 }
 

@@ -2,17 +2,19 @@
 
 #include "framework/files/FolderItem.h"
 
-#include <QSaveFile>
 #include <QString>
 #include <memory>
 
+class PendingFile;
+
 // Writes a UTF-8 text file through an atomic replace: the text goes to a
-// temporary file beside the target, which is renamed over it only when
-// Close succeeds. A crash, a full disk or a stream dropped without Close
-// leaves the old file whole.
+// new file beside the target that has no name until Close gives it the
+// target's, in one step. A crash, a full disk or a stream dropped without
+// Close leaves the old file whole, and no other file behind.
 class TextOutputStream {
 public:
-    // Nil when the file cannot be created (its folder is missing or closed).
+    // Nil when the file cannot be created (its folder is missing or closed,
+    // or the file there may not be written).
     static std::unique_ptr<TextOutputStream> Create(const FolderItem& file);
     ~TextOutputStream();
 
@@ -31,9 +33,11 @@ public:
     static void setFailAfterBytesForTesting(qint64 bytes);
 
 private:
-    explicit TextOutputStream(const QString& path);
+    TextOutputStream(std::unique_ptr<PendingFile> file, const QString& target, int mode);
 
-    QSaveFile m_file;
+    std::unique_ptr<PendingFile> m_file;
+    QString m_target;
+    int m_mode; // the replaced file's, which the new one keeps; -1 for none
     qint64 m_failAfter = -1;
     qint64 m_written = 0;
     bool m_failed = false;

@@ -4,8 +4,11 @@
 #include "framework/files/FileType.h"
 #include "framework/files/FolderItem.h"
 #include "framework/input/DragItem.h"
+#include "support/FreshHome.h"
+#include "support/KillAtStep.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -15,6 +18,7 @@
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -132,6 +136,39 @@ TEST_F(TextAreaFilesTest, SaveWritesTheTextAsUtf8)
                                          "e\nline two\n"));
 
     EXPECT_FALSE(window->edNote->Save(FolderItem(dir.path() + "/missing/out.txt"), false));
+}
+
+// An export killed at any step leaves the file there as it was or whole
+// with the new text, and nothing beside it once the next file is written.
+TEST_F(TextAreaFilesTest, SaveKilledAtAnyStepLeavesTheOldOrTheNewFileAndNothingElse)
+{
+    bwtest::FreshHome home;
+    home.shareWithChildProcesses();
+    const QString text = QString("a line of the note\n").repeated(8000); // several writes
+    window->edNote->setText(text);
+    const QString exports = home.path() + "/exports";
+    const QString path = exports + "/note.txt";
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "over an older export" : "a new file");
+        const std::optional<QByteArray> before =
+            replacing ? std::optional<QByteArray>("an older export") : std::nullopt;
+        bwtest::killAtEachStep(
+            [&] {
+                QDir(exports).removeRecursively();
+                ASSERT_TRUE(QDir().mkpath(exports));
+                if (before) {
+                    QFile file(path);
+                    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                    file.write(*before);
+                }
+            },
+            [&] { ASSERT_TRUE(window->edNote->Save(FolderItem(path), false)); },
+            [&](PendingFile::Step step) {
+                bwtest::expectKilledWriteLeft(path, before, text.toUtf8(), step);
+                ASSERT_TRUE(window->edNote->Save(FolderItem(exports + "/next.txt"), false));
+                EXPECT_TRUE(bwtest::temporariesIn(exports).isEmpty());
+            });
+    }
 }
 
 TEST_F(TextAreaFilesTest, ADisabledAreaStillTakesFileDrops)

@@ -1,11 +1,16 @@
 #include "framework/files/FolderItem.h"
+#include "framework/files/TextOutputStream.h"
+#include "support/DatabaseFixture.h"
 #include "support/FileMode.h"
 #include "support/FileSizeLimit.h"
 #include "support/FreshHome.h"
+#include "support/KillAtStep.h"
+#include "support/ReadLock.h"
 
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -157,8 +162,7 @@ TEST_F(FolderItemTest, TemporaryCopyIsPrivateCompleteAndRenamedIntoPlace)
 
     FolderItem copy = source.CopyToTemporaryFileIn(other);
     ASSERT_FALSE(copy.isNull()) << source.LastErrorCode();
-    EXPECT_TRUE(copy.Name().startsWith(".notes.db.")) << "hidden, beside the target";
-    EXPECT_EQ(copy.Parent().AbsolutePath(), other.AbsolutePath());
+    EXPECT_EQ(entriesOf(other), QStringList{"notes.db"}) << "the copy has no name there yet";
     EXPECT_EQ(bwtest::fileMode(copy.AbsolutePath()), 0600) << "private whatever the source's mode";
     EXPECT_EQ(readFile(copy.AbsolutePath()), readFile(source.AbsolutePath()));
 
@@ -170,6 +174,7 @@ TEST_F(FolderItemTest, TemporaryCopyIsPrivateCompleteAndRenamedIntoPlace)
     ASSERT_TRUE(copy.RenameTo(target, true));
     EXPECT_EQ(copy.AbsolutePath(), target.AbsolutePath());
     EXPECT_EQ(readFile(target.AbsolutePath()), QByteArray(200000, 'n'));
+    EXPECT_EQ(bwtest::fileMode(target.AbsolutePath()), 0600);
     EXPECT_EQ(entriesOf(other), QStringList{"notes.db"}) << "no temporary file is left";
     EXPECT_TRUE(source.Exists()) << "a copy, not a move";
 
@@ -208,4 +213,105 @@ TEST_F(FolderItemTest, FailedTemporaryCopyLeavesNothingBehind)
     }
     EXPECT_TRUE(entriesOf(other).isEmpty()) << entriesOf(other).join(",").toStdString();
     EXPECT_EQ(readFile(source.AbsolutePath()).size(), 64 * 1024);
+}
+
+TEST_F(FolderItemTest, DeletedTemporaryCopyNeverAppears)
+{
+    FolderItem source = root.Child("notes.db");
+    writeFile(source.AbsolutePath(), QByteArray(1000, 'n'));
+    FolderItem other = root.Child("other");
+    ASSERT_TRUE(other.CreateAsFolder());
+    FolderItem copy = source.CopyToTemporaryFileIn(other);
+    ASSERT_FALSE(copy.isNull());
+    EXPECT_TRUE(copy.Delete());
+    EXPECT_FALSE(copy.RenameTo(other.Child("notes.db"), false)) << "nothing is left to rename";
+    EXPECT_TRUE(entriesOf(other).isEmpty());
+}
+
+// A kill (a crash, a power cut) at any step of a backup leaves the backup
+// folder as it was or with the whole new file, and nothing else; what the
+// instant between the temporary name and the rename of a replacement can
+// leave goes with the next file written there.
+TEST_F(FolderItemTest, CopyKilledAtAnyStepLeavesTheOldOrTheNewTargetAndNothingElse)
+{
+    home.shareWithChildProcesses();
+    const QByteArray ours(200000, 'n'); // several writes
+    const QByteArray theirs("the previous backup");
+    FolderItem source = root.Child("notes.db");
+    FolderItem backups = root.Child("backups");
+    FolderItem target = backups.Child("notes.db");
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "over an old backup" : "a new backup");
+        const auto prepare = [&] {
+            QDir(backups.AbsolutePath()).removeRecursively();
+            ASSERT_TRUE(backups.CreateAsFolder());
+            writeFile(source.AbsolutePath(), ours);
+            if (replacing)
+                writeFile(target.AbsolutePath(), theirs);
+        };
+        const auto backUp = [&] {
+            FolderItem copy = source.CopyToTemporaryFileIn(backups);
+            ASSERT_FALSE(copy.isNull()) << source.LastErrorCode();
+            ASSERT_TRUE(copy.RenameTo(target, replacing)) << copy.LastErrorCode();
+        };
+        bwtest::killAtEachStep(prepare, backUp, [&](PendingFile::Step step) {
+            bwtest::expectKilledWriteLeft(target.AbsolutePath(),
+                                          replacing ? std::optional(theirs) : std::nullopt, ours,
+                                          step);
+            EXPECT_EQ(readFile(source.AbsolutePath()), ours);
+
+            auto next = TextOutputStream::Create(backups.Child("next.txt"));
+            ASSERT_TRUE(next);
+            next->Write("next");
+            ASSERT_TRUE(next->Close());
+            const bool hasTarget = replacing || step == PendingFile::Step::Linked;
+            EXPECT_EQ(bwtest::entriesOf(backups.AbsolutePath()).join(", "),
+                      hasTarget ? "next.txt, notes.db" : "next.txt")
+                << "the next file written there takes what the kill left";
+        });
+    }
+}
+
+namespace {
+// Whether another process would be kept from writing the file: an open
+// file description's lock conflicts with every POSIX lock this process
+// holds, as another process's would. The probe stays open: closing it
+// would drop those locks.
+bool lockedAgainstWriters(int probe)
+{
+    struct flock query {};
+    query.l_type = F_WRLCK;
+    query.l_whence = SEEK_SET;
+    return ::fcntl(probe, F_OFD_GETLK, &query) == 0 && query.l_type != F_UNLCK;
+}
+} // namespace
+
+TEST_F(FolderItemTest, TemporaryCopyKeepsTheSourcesLocksWhileTheCallerHoldsIt)
+{
+    FolderItem source = root.Child("Brindlewick Notes.db");
+    ASSERT_TRUE(bwtest::createNotesDatabase(source));
+    FolderItem other = root.Child("other");
+    ASSERT_TRUE(other.CreateAsFolder());
+    const int probe = ::open(QFile::encodeName(source.AbsolutePath()).constData(), O_RDWR);
+    ASSERT_GE(probe, 0);
+
+    struct Case {
+        const char* name;
+        FolderItem into;
+        bool copied;
+    };
+    for (const Case& c :
+         {Case{"a copy", other, true}, Case{"a failed copy", root.Child("nowhere"), false}}) {
+        SCOPED_TRACE(c.name);
+        bwtest::ReadLock lock(source);
+        ASSERT_TRUE(lock.held());
+        ASSERT_TRUE(lockedAgainstWriters(probe));
+        FolderItem copy = source.CopyToTemporaryFileIn(c.into);
+        EXPECT_EQ(copy.isNull(), !c.copied);
+        EXPECT_TRUE(lockedAgainstWriters(probe)) << "the database could change under the copy";
+        if (c.copied) {
+            EXPECT_TRUE(copy.RenameTo(other.Child(source.Name()), false));
+        }
+    }
+    ::close(probe);
 }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <sys/types.h>
+#include <utility>
+
+// A new file written in a folder under no name there, which takes its name
+// in one step once it is complete (Linux's O_TMPFILE): a process killed
+// while it writes leaves nothing behind. Where the file system cannot make
+// a nameless file, the file is written under a hidden temporary name
+// instead. Such names, and the one a replacing Place passes through for an
+// instant, have one shape (".name.part-XXXXXX"); whatever a killed process
+// left of that shape in a folder is removed the next time a PendingFile is
+// made there.
+class PendingFile {
+public:
+    // The moments a test can stop the process at.
+    enum class Step { Opened, Wrote, Flushed, Linked, Renaming };
+
+    // A new empty file in folder, for a file that will be called name
+    // there, made with mode as narrowed by the umask. Nil with the error
+    // number in *error when it cannot be made.
+    static std::unique_ptr<PendingFile> Create(const QString& folder, const QString& name,
+                                               mode_t mode, int* error);
+    // Discards the file unless Place gave it its name.
+    ~PendingFile();
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    // Each answers 0 or the error number.
+    int Write(const char* data, qint64 size);
+    // Gives the file exactly mode (when not negative) and flushes it to disk.
+    int Flush(int mode = -1);
+    // Gives the file the name target, in the folder it was made in, and
+    // flushes the folder: target is either what it was or this whole file.
+    // An existing target is replaced only when replaceExisting is true;
+    // otherwise it fails with EEXIST. On failure the file is as it was, and
+    // Place can be asked again.
+    int Place(const QString& target, bool replaceExisting);
+
+    // Where the file can be read before Place: its descriptor's entry in
+    // /proc while it has no name, else its temporary name.
+    QString Path() const;
+
+    // Runs hook at each step of every file from now on (an empty function
+    // ends it), so that a test can kill the process there.
+    static void setStepHookForTesting(std::function<void(Step)> hook);
+    // Makes every nameless open fail with error, as a file system without
+    // them does; 0 ends it.
+    static void setUnnamedErrorForTesting(int error);
+
+private:
+    PendingFile(int fd, QByteArray temporary);
+    // Closes the file and takes it off the list of those not yet placed.
+    void closeFile();
+
+    int m_fd = -1;
+    std::pair<dev_t, ino_t> m_id;
+    QByteArray m_temporary; // the native path of its temporary name, if it has one
+};
