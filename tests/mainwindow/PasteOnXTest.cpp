@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
 using PasteOnXLarge = bwtest::NotesProgramTest;
 
 // A very large clipboard arrives whole in the note editor (X hands it over
-// in pieces); a field holds at most a line's worth and is left out.
+// in chunks); a field holds at most a line's worth and is left out.
 TEST_F(PasteOnXLarge, TenMegabytesArriveWhole)
 {
     const qint64 cat = addCategory("Work");
