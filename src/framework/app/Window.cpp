@@ -209,22 +209,47 @@ void Window::setDesignSize(int width, int height)
 
 void Window::setResizeable(bool resizeable)
 {
+    const bool wasFixed = !m_resizeable;
     m_resizeable = resizeable;
     if (!resizeable) {
-        m_content->setMinimumSize(m_designWidth, m_designHeight);
-        m_content->setMaximumSize(m_designWidth, m_designHeight);
+        setWidth(m_designWidth);
+        setHeight(m_designHeight);
+    } else if (wasFixed) {
+        // A minimum of 0 gives the top level back to its layout.
+        for (QWidget* w : {static_cast<QWidget*>(m_widget), m_content}) {
+            w->setMinimumSize(0, 0);
+            w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
     }
+}
+
+void Window::setFrame(Frame frame)
+{
+    m_frame = frame;
+    if (m_boxesGiven)
+        applyWindowFlags();
 }
 
 void Window::setBoxes(bool closeBox, bool minimizeBox, bool maximizeBox)
 {
+    m_boxesGiven = true;
+    m_closeBox = closeBox;
+    m_minimizeBox = minimizeBox;
+    m_maximizeBox = maximizeBox;
+    applyWindowFlags();
+}
+
+void Window::applyWindowFlags()
+{
+    // Qt gives a dialog no minimise box unless asked, and drops the maximise
+    // box only from explicit hints.
     Qt::WindowFlags flags = m_frame == DocumentFrame ? Qt::Window : Qt::Dialog;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (closeBox)
+    if (m_closeBox)
         flags |= Qt::WindowCloseButtonHint;
-    if (minimizeBox)
+    if (m_minimizeBox)
         flags |= Qt::WindowMinimizeButtonHint;
-    if (maximizeBox)
+    if (m_maximizeBox)
         flags |= Qt::WindowMaximizeButtonHint;
     m_widget->setWindowFlags(flags);
 }
@@ -297,28 +322,46 @@ void Window::setTop(int top)
 void Window::setWidth(int width)
 {
     const QSize chrome = chromeSize(m_widget, m_content);
-    m_widget->resize(width + chrome.width(), m_widget->height());
-    layOut(m_widget);
-    applyLocks();
+    resizeTopLevel(QSize(width + chrome.width(), m_widget->height()), chrome);
 }
 
 void Window::setHeight(int height)
 {
     const QSize chrome = chromeSize(m_widget, m_content);
-    m_widget->resize(m_widget->width(), height + chrome.height());
-    layOut(m_widget);
-    applyLocks();
+    resizeTopLevel(QSize(m_widget->width(), height + chrome.height()), chrome);
 }
 
 void Window::setBounds(int left, int top, int width, int height)
 {
     const QSize chrome = chromeSize(m_widget, m_content);
     const QPoint offset = m_content->pos();
-    m_widget->setGeometry(left - offset.x(), top - offset.y(), width + chrome.width(),
-                          height + chrome.height());
+    const QSize size(width + chrome.width(), height + chrome.height());
+    if (!m_resizeable)
+        fixSize(size, chrome);
+    m_widget->setGeometry(left - offset.x(), top - offset.y(), size.width(), size.height());
     layOut(m_widget);
     applyLocks();
     m_placed = true;
+}
+
+void Window::resizeTopLevel(QSize size, QSize chrome)
+{
+    if (m_resizeable)
+        m_widget->resize(size);
+    else
+        fixSize(size, chrome);
+    layOut(m_widget);
+    applyLocks();
+}
+
+void Window::fixSize(QSize size, QSize chrome)
+{
+    // Fixed at the top level, not only in its content: Qt then tells the
+    // window manager a minimum size equal to the maximum, and the window
+    // manager offers neither resizing nor maximising. A limit on the content
+    // alone reaches the window manager as a minimum only.
+    m_content->setFixedSize(size - chrome);
+    m_widget->setFixedSize(size);
 }
 
 // --- showing -----------------------------------------------------------------
@@ -567,10 +610,6 @@ void Window::growForControl(Control* control, QSize needed)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size());
     size = size.expandedTo(design);
-    if (!m_resizeable) {
-        m_content->setMinimumSize(size);
-        m_content->setMaximumSize(size);
-    }
     setWidth(size.width());
     setHeight(size.height());
 }
@@ -707,6 +746,11 @@ bool Window::dispatchKey(Control* control, const QString& key, Qt::KeyboardModif
 void Window::handleCloseRequest(bool* accept)
 {
     *accept = false;
+    // A window manager may draw a close box that the design leaves out (some
+    // draw one on every title bar): the window closes only as its design
+    // allows, through its own buttons.
+    if (!m_closeBox)
+        return;
     Close();
 }
 
