@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QToolBar>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 
@@ -241,8 +242,9 @@ void Window::setBoxes(bool closeBox, bool minimizeBox, bool maximizeBox)
 
 void Window::applyWindowFlags()
 {
-    // Qt gives a dialog no minimise box unless asked, and drops the maximise
-    // box only from explicit hints.
+    // Every frame but the document window is a dialog, which ShowModal ties
+    // to the window it opens over. Qt gives a dialog no minimise box unless
+    // asked, and drops the maximise box only from explicit hints.
     Qt::WindowFlags flags = m_frame == DocumentFrame ? Qt::Window : Qt::Dialog;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (m_closeBox)
@@ -439,7 +441,14 @@ void Window::Hide()
 
 namespace {
 int s_modalShowings = 0;
+
+// The modal showings under way, the outermost first.
+std::vector<QPointer<Window>>& modalWindows()
+{
+    static std::vector<QPointer<Window>> windows;
+    return windows;
 }
+} // namespace
 
 int Window::modalShowingsStarted()
 {
@@ -461,18 +470,72 @@ void Window::ShowModal()
     m_inModal = true;
     m_visible = true;
     updateTitle();
-    realShow();
     QPointer<Window> guard(this);
+    attachToOpener();
+    modalWindows().push_back(guard);
+    realShow();
     ModalTestHook::notifyShown(this);
     if (guard && m_visible && !m_closed) {
         QEventLoop loop;
         connect(this, &Window::showingEnded, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    auto& open = modalWindows();
+    open.erase(std::remove(open.begin(), open.end(), guard), open.end());
+    open.erase(std::remove(open.begin(), open.end(), nullptr), open.end());
     if (guard) {
         m_inModal = false;
         m_widget->setWindowModality(Qt::NonModal);
     }
+}
+
+void Window::attachToOpener()
+{
+    // A modal dialog belongs to the window it was opened over, the innermost
+    // modal window or else the main window: the window manager then keeps
+    // them together, minimises and restores them together, and activating
+    // that window (from a task bar, say) brings the dialog back. A dialog
+    // standing on its own could be minimised out of reach while it blocks
+    // every other window.
+    QWindow* opener = nullptr;
+    if (m_frame != DocumentFrame) {
+        Window* below = nullptr;
+        for (const QPointer<Window>& window : modalWindows())
+            if (window && window != this && window->m_widget->isVisible())
+                below = window;
+        if (!below) {
+            Application* app = Application::instance();
+            Window* main = app ? app->defaultWindow() : nullptr;
+            if (main && main != this && main->m_widget->isVisible())
+                below = main;
+        }
+        if (below)
+            opener = below->m_widget->windowHandle();
+    }
+    m_widget->winId(); // the native window, which carries the link
+    if (QWindow* handle = m_widget->windowHandle())
+        handle->setTransientParent(opener);
+}
+
+void Window::restoreModalWindows()
+{
+    // A minimised modal window blocks every other window while nothing of it
+    // shows, and a window manager need not offer a way back to it (the
+    // log-in prompt has no other window to belong to). The outer ones come
+    // back too, in order, the innermost on top.
+    const auto open = modalWindows();
+    Window* innermost = nullptr;
+    for (const QPointer<Window>& window : open) {
+        if (!window || window->m_closed || !window->m_visible)
+            continue;
+        QWidget* w = window->m_widget;
+        if (w->windowState() & Qt::WindowMinimized)
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->raise();
+        innermost = window;
+    }
+    if (innermost)
+        innermost->m_widget->activateWindow();
 }
 
 void Window::reportInsteadOfShowing()

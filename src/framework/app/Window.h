@@ -104,6 +104,9 @@ public:
     // How many modal showings have started in this process: a control that
     // raised an event can tell whether its handler put a modal window up.
     static int modalShowingsStarted();
+    // Brings back every window that is being shown modally: restored when
+    // minimised and raised, the innermost activated.
+    static void restoreModalWindows();
 
     // Controls, in creation order.
     void addControl(Control* control, const QString& name, Control* parent = nullptr);
@@ -184,6 +187,7 @@ private:
     void realShow();
     void reportInsteadOfShowing();
     void applyWindowFlags();
+    void attachToOpener();
     void resizeTopLevel(QSize size, QSize chrome);
     void fixSize(QSize size, QSize chrome);
 

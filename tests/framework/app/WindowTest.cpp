@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -434,4 +435,55 @@ TEST_F(WindowTest, AWindowWithoutACloseBoxRefusesTheWindowManagersClose)
     dialog->widget()->close();
     EXPECT_EQ(dialog->cancelCloseAnswers, 1);
     EXPECT_TRUE(dialog->isClosed());
+}
+
+TEST_F(WindowTest, AModalDialogBelongsToTheWindowItWasOpenedOver)
+{
+    Application app;
+    auto* main = Window::Create<DesignWindow>(kDocument);
+    app.setDefaultWindow(main);
+    main->Show();
+    auto* outer = Window::Create<DesignWindow>(kSheet);
+    auto* inner = Window::Create<DesignWindow>(kMessage);
+    auto* prompt = Window::Create<DesignWindow>(kLogIn);
+    auto parentOf = [](Window* w) { return w->widget()->windowHandle()->transientParent(); };
+    ModalTestHook::expect([&](Window*) {
+        EXPECT_EQ(parentOf(outer), main->widget()->windowHandle());
+        inner->ShowModal();
+        outer->Close();
+    });
+    ModalTestHook::expect([&](Window*) {
+        EXPECT_EQ(parentOf(inner), outer->widget()->windowHandle()) << "the innermost dialog";
+        inner->Close();
+    });
+    outer->ShowModal();
+    ModalTestHook::expect([&](Window*) {
+        EXPECT_EQ(parentOf(prompt), nullptr) << "a document window stands on its own";
+        prompt->btnOk->Push();
+    });
+    prompt->ShowModal();
+    main->Close();
+}
+
+TEST_F(WindowTest, MinimisedModalWindowsComeBackInnermostInFront)
+{
+    auto* outer = Window::Create<DesignWindow>(kSheet);
+    auto* inner = Window::Create<DesignWindow>(kSheet);
+    ModalTestHook::expect([&](Window*) { inner->ShowModal(); });
+    ModalTestHook::expect([&](Window*) {
+        outer->Minimize();
+        inner->Minimize();
+        QApplication::processEvents();
+        ASSERT_TRUE(outer->IsMinimized() && inner->IsMinimized());
+        Window::restoreModalWindows();
+        QApplication::processEvents();
+        EXPECT_FALSE(outer->IsMinimized());
+        EXPECT_FALSE(inner->IsMinimized());
+        EXPECT_TRUE(outer->widget()->isVisible());
+        EXPECT_TRUE(inner->IsActive());
+        inner->Close();
+        outer->Close();
+    });
+    outer->ShowModal();
+    EXPECT_TRUE(outer->isClosed());
 }
