@@ -15,7 +15,8 @@
 
 void CategoryWindow::Layout()
 {
-    setFrame(DocumentFrame);
+    // A document window in the design, made a sheet by its window definition.
+    setFrame(SheetFrame);
     setBoxes(true, true, false);
     setDesignSize(349, 120);
     setResizeable(false);

@@ -54,7 +54,8 @@ struct Hit {
 
 void FindWindow::Layout()
 {
-    setFrame(DocumentFrame);
+    // A document window in the design, made a sheet by its window definition.
+    setFrame(SheetFrame);
     setBoxes(true, true, false);
     setDesignSize(502, 364);
     setResizeable(false);

@@ -16,7 +16,8 @@
 
 void MoveToWindow::Layout()
 {
-    setFrame(DocumentFrame);
+    // A document window in the design, made a sheet by its window definition.
+    setFrame(SheetFrame);
     setBoxes(true, true, false);
     setDesignSize(354, 354);
     setResizeable(false);

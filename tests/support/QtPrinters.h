@@ -23,3 +23,8 @@ inline void PrintTo(const QRect& r, std::ostream* os)
 {
     *os << '(' << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ')';
 }
+
+inline void PrintTo(const QSize& s, std::ostream* os)
+{
+    *os << s.width() << " x " << s.height();
+}

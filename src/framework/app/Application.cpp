@@ -94,7 +94,7 @@ int Application::Run(const std::function<void()>& startUp, const QString& single
         // one on the same database. The application answers what it can.
         QObject::connect(single.get(), &SingleInstance::reOpenRequested, [] {
             if (Application* app = instance())
-                app->deliverAppleEvent(AppleEvent{QStringLiteral("aevt"), QStringLiteral("rapp")});
+                app->handleReOpen();
         });
     }
     handleTermination();
@@ -196,6 +196,12 @@ void Application::handleTermination()
 bool Application::deliverAppleEvent(const AppleEvent& event)
 {
     return Event_HandleAppleEvent(event, event.eventClass, event.eventID);
+}
+
+void Application::handleReOpen()
+{
+    deliverAppleEvent(AppleEvent{QStringLiteral("aevt"), QStringLiteral("rapp")});
+    Window::restoreModalWindows();
 }
 
 void Application::setExitFunctionForTesting(std::function<void(int)> function)

@@ -89,6 +89,11 @@ public:
 
     // Delivers an Apple event to Event_HandleAppleEvent.
     bool deliverAppleEvent(const AppleEvent& event);
+    // A later start of the program while this copy runs: the re-open event
+    // ("aevt", "rapp"), then the modal window that is open, if any, comes
+    // back (restored, raised and activated) whatever the handler answered,
+    // since it blocks every other window.
+    void handleReOpen();
 
     // Tests replace the end of the process (a death test expects the exit).
     static void setExitFunctionForTesting(std::function<void(int)> exitFunction);

@@ -19,6 +19,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 
@@ -218,22 +219,48 @@ void Window::setDesignSize(int width, int height)
 
 void Window::setResizeable(bool resizeable)
 {
+    const bool wasFixed = !m_resizeable;
     m_resizeable = resizeable;
     if (!resizeable) {
-        m_content->setMinimumSize(m_designWidth, m_designHeight);
-        m_content->setMaximumSize(m_designWidth, m_designHeight);
+        setWidth(m_designWidth);
+        setHeight(m_designHeight);
+    } else if (wasFixed) {
+        // A minimum of 0 gives the top level back to its layout.
+        for (QWidget* w : {static_cast<QWidget*>(m_widget), m_content}) {
+            w->setMinimumSize(0, 0);
+            w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
     }
+}
+
+void Window::setFrame(Frame frame)
+{
+    m_frame = frame;
+    if (m_boxesGiven)
+        applyWindowFlags();
 }
 
 void Window::setBoxes(bool closeBox, bool minimizeBox, bool maximizeBox)
 {
+    m_boxesGiven = true;
+    m_closeBox = closeBox;
+    m_minimizeBox = minimizeBox;
+    m_maximizeBox = maximizeBox;
+    applyWindowFlags();
+}
+
+void Window::applyWindowFlags()
+{
+    // Every frame but the document window is a dialog, which ShowModal ties
+    // to the window it opens over. Qt gives a dialog no minimise box unless
+    // asked, and drops the maximise box only from explicit hints.
     Qt::WindowFlags flags = m_frame == DocumentFrame ? Qt::Window : Qt::Dialog;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (closeBox)
+    if (m_closeBox)
         flags |= Qt::WindowCloseButtonHint;
-    if (minimizeBox)
+    if (m_minimizeBox)
         flags |= Qt::WindowMinimizeButtonHint;
-    if (maximizeBox)
+    if (m_maximizeBox)
         flags |= Qt::WindowMaximizeButtonHint;
     m_widget->setWindowFlags(flags);
 }
@@ -306,28 +333,46 @@ void Window::setTop(int top)
 void Window::setWidth(int width)
 {
     const QSize chrome = chromeSize(m_widget, m_content);
-    m_widget->resize(width + chrome.width(), m_widget->height());
-    layOut(m_widget);
-    applyLocks();
+    resizeTopLevel(QSize(width + chrome.width(), m_widget->height()), chrome);
 }
 
 void Window::setHeight(int height)
 {
     const QSize chrome = chromeSize(m_widget, m_content);
-    m_widget->resize(m_widget->width(), height + chrome.height());
-    layOut(m_widget);
-    applyLocks();
+    resizeTopLevel(QSize(m_widget->width(), height + chrome.height()), chrome);
 }
 
 void Window::setBounds(int left, int top, int width, int height)
 {
     const QSize chrome = chromeSize(m_widget, m_content);
     const QPoint offset = m_content->pos();
-    m_widget->setGeometry(left - offset.x(), top - offset.y(), width + chrome.width(),
-                          height + chrome.height());
+    const QSize size(width + chrome.width(), height + chrome.height());
+    if (!m_resizeable)
+        fixSize(size, chrome);
+    m_widget->setGeometry(left - offset.x(), top - offset.y(), size.width(), size.height());
     layOut(m_widget);
     applyLocks();
     m_placed = true;
+}
+
+void Window::resizeTopLevel(QSize size, QSize chrome)
+{
+    if (m_resizeable)
+        m_widget->resize(size);
+    else
+        fixSize(size, chrome);
+    layOut(m_widget);
+    applyLocks();
+}
+
+void Window::fixSize(QSize size, QSize chrome)
+{
+    // Fixed at the top level, not only in its content: Qt then tells the
+    // window manager a minimum size equal to the maximum, and the window
+    // manager offers neither resizing nor maximising. A limit on the content
+    // alone reaches the window manager as a minimum only.
+    m_content->setFixedSize(size - chrome);
+    m_widget->setFixedSize(size);
 }
 
 // --- showing -----------------------------------------------------------------
@@ -405,7 +450,14 @@ void Window::Hide()
 
 namespace {
 int s_modalShowings = 0;
+
+// The modal showings under way, the outermost first.
+std::vector<QPointer<Window>>& modalWindows()
+{
+    static std::vector<QPointer<Window>> windows;
+    return windows;
 }
+} // namespace
 
 int Window::modalShowingsStarted()
 {
@@ -427,18 +479,72 @@ void Window::ShowModal()
     m_inModal = true;
     m_visible = true;
     updateTitle();
-    realShow();
     QPointer<Window> guard(this);
+    attachToOpener();
+    modalWindows().push_back(guard);
+    realShow();
     ModalTestHook::notifyShown(this);
     if (guard && m_visible && !m_closed) {
         QEventLoop loop;
         connect(this, &Window::showingEnded, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    auto& open = modalWindows();
+    open.erase(std::remove(open.begin(), open.end(), guard), open.end());
+    open.erase(std::remove(open.begin(), open.end(), nullptr), open.end());
     if (guard) {
         m_inModal = false;
         m_widget->setWindowModality(Qt::NonModal);
     }
+}
+
+void Window::attachToOpener()
+{
+    // A modal dialog belongs to the window it was opened over, the innermost
+    // modal window or else the main window: the window manager then keeps
+    // them together, minimises and restores them together, and activating
+    // that window (from a task bar, say) brings the dialog back. A dialog
+    // standing on its own could be minimised out of reach while it blocks
+    // every other window.
+    QWindow* opener = nullptr;
+    if (m_frame != DocumentFrame) {
+        Window* below = nullptr;
+        for (const QPointer<Window>& window : modalWindows())
+            if (window && window != this && window->m_widget->isVisible())
+                below = window;
+        if (!below) {
+            Application* app = Application::instance();
+            Window* main = app ? app->defaultWindow() : nullptr;
+            if (main && main != this && main->m_widget->isVisible())
+                below = main;
+        }
+        if (below)
+            opener = below->m_widget->windowHandle();
+    }
+    m_widget->winId(); // the native window, which carries the link
+    if (QWindow* handle = m_widget->windowHandle())
+        handle->setTransientParent(opener);
+}
+
+void Window::restoreModalWindows()
+{
+    // A minimised modal window blocks every other window while nothing of it
+    // shows, and a window manager need not offer a way back to it (the
+    // log-in prompt has no other window to belong to). The outer ones come
+    // back too, in order, the innermost on top.
+    const auto open = modalWindows();
+    Window* innermost = nullptr;
+    for (const QPointer<Window>& window : open) {
+        if (!window || window->m_closed || !window->m_visible)
+            continue;
+        QWidget* w = window->m_widget;
+        if (w->windowState() & Qt::WindowMinimized)
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->raise();
+        innermost = window;
+    }
+    if (innermost)
+        innermost->m_widget->activateWindow();
 }
 
 void Window::reportInsteadOfShowing()
@@ -576,10 +682,6 @@ void Window::growForControl(Control* control, QSize needed)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size());
     size = size.expandedTo(design);
-    if (!m_resizeable) {
-        m_content->setMinimumSize(size);
-        m_content->setMaximumSize(size);
-    }
     setWidth(size.width());
     setHeight(size.height());
 }
@@ -716,6 +818,11 @@ bool Window::dispatchKey(Control* control, const QString& key, Qt::KeyboardModif
 void Window::handleCloseRequest(bool* accept)
 {
     *accept = false;
+    // A window manager may draw a close box that the design leaves out (some
+    // draw one on every title bar): the window closes only as its design
+    // allows, through its own buttons.
+    if (!m_closeBox)
+        return;
     Close();
 }
 

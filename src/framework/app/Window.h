@@ -60,11 +60,16 @@ public:
     void setDesignSize(int width, int height);
     int DesignWidth() const { return m_designWidth; }
     int DesignHeight() const { return m_designHeight; }
-    void setFrame(Frame frame) { m_frame = frame; }
+    void setFrame(Frame frame);
     Frame frame() const { return m_frame; }
     void setPlacement(Placement placement) { m_placement = placement; }
     Placement placement() const { return m_placement; }
+    // A window that is not resizeable is fixed at its size, menu bar and
+    // toolbar included: the window manager offers no resizing and no
+    // maximising. The program may still change its size.
     void setResizeable(bool resizeable);
+    // The title-bar boxes of the design. A window without a close box
+    // refuses the window manager's close request.
     void setBoxes(bool closeBox, bool minimizeBox, bool maximizeBox);
     void setMinimumSize(int width, int height);
     void setMaximumSize(int width, int height);
@@ -99,6 +104,9 @@ public:
     // How many modal showings have started in this process: a control that
     // raised an event can tell whether its handler put a modal window up.
     static int modalShowingsStarted();
+    // Brings back every window that is being shown modally: restored when
+    // minimised and raised, the innermost activated.
+    static void restoreModalWindows();
 
     // Controls, in creation order.
     void addControl(Control* control, const QString& name, Control* parent = nullptr);
@@ -179,6 +187,10 @@ private:
     void updateTitle();
     void realShow();
     void reportInsteadOfShowing();
+    void applyWindowFlags();
+    void attachToOpener();
+    void resizeTopLevel(QSize size, QSize chrome);
+    void fixSize(QSize size, QSize chrome);
 
     WindowWidget* m_widget = nullptr;
     QWidget* m_content = nullptr;
@@ -200,6 +212,10 @@ private:
     bool m_suppressFocusEvents = false;
     bool m_inCloseHandling = false;
     bool m_resizeable = true;
+    bool m_boxesGiven = false;
+    bool m_closeBox = true;
+    bool m_minimizeBox = true;
+    bool m_maximizeBox = true;
     struct Lock {
         int left, top, right, bottom;
     };

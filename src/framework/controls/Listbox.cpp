@@ -339,27 +339,56 @@ void Listbox::applyColumnWidths()
     const int total = v->viewport()->width();
     const QStringList given = m_columnWidths.split(',', Qt::SkipEmptyParts);
     const int columns = ColumnCount();
-    std::vector<int> widths(size_t(columns), -1);
+    const int listed = qMin(columns, int(given.size()));
+    // Only the listed columns take room. A column past the list (a record ID
+    // kept beside the text) stays hidden whatever is left over: a pixel or
+    // two there would show its heading and its IDs.
+    std::vector<int> widths(size_t(columns), 0);
+    std::vector<bool> star(size_t(columns), false);
     int used = 0;
     int stars = 0;
-    for (int c = 0; c < columns; ++c) {
-        const QString text = c < given.size() ? given[c].trimmed() : QStringLiteral("*");
+    int percentUsed = 0;
+    double percent = 0;
+    int lastShared = -1;
+    for (int c = 0; c < listed; ++c) {
+        const QString text = given[c].trimmed();
         if (text == QLatin1String("*")) {
+            star[size_t(c)] = true;
             ++stars;
+            lastShared = c;
             continue;
         }
         int width = 0;
-        if (text.endsWith('%'))
-            width = int(total * text.chopped(1).toDouble() / 100.0);
-        else
-            width = text.toInt();
-        widths[size_t(c)] = qMax(0, width);
-        used += widths[size_t(c)];
+        if (text.endsWith('%')) {
+            const double share = qMax(0.0, text.chopped(1).toDouble());
+            percent += share;
+            width = int(total * share / 100.0);
+            percentUsed += width;
+            if (share > 0)
+                lastShared = c;
+        } else {
+            width = qMax(0, text.toInt());
+            if (width > 0)
+                lastShared = c;
+        }
+        widths[size_t(c)] = width;
+        used += width;
     }
     const int rest = qMax(0, total - used);
+    int starsLeft = stars;
+    int restLeft = rest;
+    for (int c = 0; c < listed; ++c) {
+        if (!star[size_t(c)])
+            continue;
+        // The last "*" takes what the division leaves.
+        widths[size_t(c)] = --starsLeft ? rest / stars : restLeft;
+        restLeft -= widths[size_t(c)];
+    }
+    // The percentages were cut to whole pixels; the pixels cut off go to the
+    // last column that has a share, so the columns fill what they were given.
+    if (!stars && lastShared >= 0)
+        widths[size_t(lastShared)] += qMax(0, int(total * percent / 100.0) - percentUsed);
     for (int c = 0; c < columns; ++c) {
-        if (widths[size_t(c)] < 0)
-            widths[size_t(c)] = stars ? rest / stars : 0;
         const int width = widths[size_t(c)];
         v->setColumnHidden(c, width == 0);
         if (width > 0)

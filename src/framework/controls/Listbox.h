@@ -52,7 +52,8 @@ public:
     void setColumnCount(int count);
     // Comma-separated widths: "100%" (of the list's width), "40" (pixels) or
     // "*" (what is left). Columns without a width, or with width 0, are
-    // hidden.
+    // hidden at every width of the list; what the percentages leave when cut
+    // to whole pixels goes to the last listed column that has a width.
     QString ColumnWidths() const { return m_columnWidths; }
     void setColumnWidths(const QString& widths);
     bool HasHeading() const;

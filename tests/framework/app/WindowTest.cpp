@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -301,4 +302,188 @@ TEST_F(WindowTest, ReturnAndEnterPressOnlyAButtonTheDesignMakesDefault)
     second->btnOk->setEnabled(true);
     QTest::keyClick(second->edText->widget(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(journal(), (QStringList{"btnOk_Action"}));
+}
+
+namespace {
+
+// A window built from a design's frame, boxes and resizeability.
+struct Design {
+    Window::Frame frame;
+    bool close, minimize, maximize;
+    bool resizeable;
+};
+
+class DesignWindow : public Window {
+public:
+    explicit DesignWindow(Design design) : m_design(design) {}
+
+    Label* stMsg = nullptr;
+    PushButton* btnOk = nullptr;
+    int cancelCloseAnswers = 0;
+
+protected:
+    void Layout() override
+    {
+        setFrame(m_design.frame);
+        setBoxes(m_design.close, m_design.minimize, m_design.maximize);
+        setDesignSize(300, 120);
+        setResizeable(m_design.resizeable);
+        setPlacement(PlacementMainScreen);
+    }
+    void CreateControls() override
+    {
+        stMsg = addNew<Label>("stMsg", 10, 10, 280, 60);
+        stMsg->setLocks(true, true, true, true);
+        btnOk = addNew<PushButton>("btnOk", 210, 90, 80, 20);
+        btnOk->setLocks(false, false, true, true);
+        btnOk->Action = [this] { Close(); };
+    }
+    bool Event_CancelClose(bool) override
+    {
+        ++cancelCloseAnswers;
+        return false;
+    }
+
+private:
+    Design m_design;
+};
+
+constexpr Design kDocument{Window::DocumentFrame, true, true, true, true};
+constexpr Design kLogIn{Window::DocumentFrame, false, false, false, false};
+constexpr Design kSheet{Window::SheetFrame, true, true, false, false};
+constexpr Design kMessage{Window::MovableModalFrame, false, false, false, false};
+
+} // namespace
+
+TEST_F(WindowTest, TheWindowAsksTheWindowManagerForTheBoxesOfItsDesign)
+{
+    struct Case {
+        const char* name;
+        Design design;
+        Qt::WindowType type;
+    };
+    const std::vector<Case> cases = {
+        {"document window with every box", kDocument, Qt::Window},
+        {"document window with none", kLogIn, Qt::Window},
+        {"sheet with close and minimise boxes", kSheet, Qt::Dialog},
+        {"movable modal box with none", kMessage, Qt::Dialog},
+        {"movable modal box with a close box", {Window::MovableModalFrame, true, false, false, false},
+         Qt::Dialog},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* window = Window::Create<DesignWindow>(c.design);
+        const Qt::WindowFlags flags = window->widget()->windowFlags();
+        EXPECT_EQ(window->widget()->windowType(), c.type);
+        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << "only the boxes asked for";
+        EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.design.close);
+        EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), c.design.minimize);
+        EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), c.design.maximize);
+        window->Close();
+    }
+
+    // The frame may come after the boxes: the window is of its frame's kind.
+    auto* late = Window::Create<DesignWindow>(kLogIn);
+    late->setFrame(Window::SheetFrame);
+    EXPECT_EQ(late->widget()->windowType(), Qt::Dialog);
+    EXPECT_FALSE(late->widget()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    late->Close();
+}
+
+TEST_F(WindowTest, AWindowThatIsNotResizeableIsFixedAtTheTopLevel)
+{
+    auto* fixed = Window::Create<DesignWindow>(kSheet);
+    fixed->Show();
+    QWidget* top = fixed->widget();
+    EXPECT_EQ(top->minimumSize(), top->size());
+    EXPECT_EQ(top->maximumSize(), top->size()) << "the window manager sees a maximum";
+    top->resize(900, 600); // as a window manager's maximising would ask
+    QApplication::processEvents();
+    EXPECT_EQ(QSize(fixed->Width(), fixed->Height()), QSize(300, 120));
+    EXPECT_EQ(top->size(), top->minimumSize());
+    EXPECT_EQ(fixed->btnOk->Left(), 210) << "the controls stay where the design has them";
+
+    // A longer message grows the window; it stays fixed at its new size.
+    fixed->growForControl(fixed->stMsg, QSize(280, 100));
+    EXPECT_EQ(QSize(fixed->Width(), fixed->Height()), QSize(300, 160));
+    EXPECT_EQ(top->minimumSize(), top->size());
+    EXPECT_EQ(top->maximumSize(), top->size());
+    EXPECT_EQ(fixed->btnOk->Top(), 130);
+    fixed->Close();
+
+    auto* resizeable = Window::Create<DesignWindow>(kDocument);
+    resizeable->Show();
+    resizeable->widget()->resize(resizeable->widget()->width() + 100, resizeable->widget()->height());
+    QApplication::processEvents();
+    EXPECT_EQ(resizeable->Width(), 400);
+    resizeable->Close();
+}
+
+TEST_F(WindowTest, AWindowWithoutACloseBoxRefusesTheWindowManagersClose)
+{
+    auto* prompt = Window::Create<DesignWindow>(kLogIn);
+    prompt->Show();
+    prompt->widget()->close(); // what a window manager's close box sends
+    EXPECT_EQ(prompt->cancelCloseAnswers, 0);
+    EXPECT_FALSE(prompt->isClosed());
+    EXPECT_TRUE(prompt->widget()->isVisible());
+    prompt->btnOk->Push(); // its own buttons still close it
+    EXPECT_TRUE(prompt->isClosed());
+
+    auto* dialog = Window::Create<DesignWindow>(kSheet);
+    dialog->Show();
+    dialog->widget()->close();
+    EXPECT_EQ(dialog->cancelCloseAnswers, 1);
+    EXPECT_TRUE(dialog->isClosed());
+}
+
+TEST_F(WindowTest, AModalDialogBelongsToTheWindowItWasOpenedOver)
+{
+    Application app;
+    auto* main = Window::Create<DesignWindow>(kDocument);
+    app.setDefaultWindow(main);
+    main->Show();
+    auto* outer = Window::Create<DesignWindow>(kSheet);
+    auto* inner = Window::Create<DesignWindow>(kMessage);
+    auto* prompt = Window::Create<DesignWindow>(kLogIn);
+    auto parentOf = [](Window* w) { return w->widget()->windowHandle()->transientParent(); };
+    ModalTestHook::expect([&](Window*) {
+        EXPECT_EQ(parentOf(outer), main->widget()->windowHandle());
+        inner->ShowModal();
+        outer->Close();
+    });
+    ModalTestHook::expect([&](Window*) {
+        EXPECT_EQ(parentOf(inner), outer->widget()->windowHandle()) << "the innermost dialog";
+        inner->Close();
+    });
+    outer->ShowModal();
+    ModalTestHook::expect([&](Window*) {
+        EXPECT_EQ(parentOf(prompt), nullptr) << "a document window stands on its own";
+        prompt->btnOk->Push();
+    });
+    prompt->ShowModal();
+    main->Close();
+}
+
+TEST_F(WindowTest, MinimisedModalWindowsComeBackInnermostInFront)
+{
+    auto* outer = Window::Create<DesignWindow>(kSheet);
+    auto* inner = Window::Create<DesignWindow>(kSheet);
+    ModalTestHook::expect([&](Window*) { inner->ShowModal(); });
+    ModalTestHook::expect([&](Window*) {
+        outer->Minimize();
+        inner->Minimize();
+        QApplication::processEvents();
+        ASSERT_TRUE(outer->IsMinimized() && inner->IsMinimized());
+        Window::restoreModalWindows();
+        QApplication::processEvents();
+        EXPECT_FALSE(outer->IsMinimized());
+        EXPECT_FALSE(inner->IsMinimized());
+        EXPECT_TRUE(outer->widget()->isVisible());
+        EXPECT_TRUE(inner->IsActive());
+        inner->Close();
+        outer->Close();
+    });
+    outer->ShowModal();
+    EXPECT_TRUE(outer->isClosed());
 }

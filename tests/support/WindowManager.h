@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+struct _XDisplay;
+
+namespace bwtest {
+
+// A window as the window manager sees it, read and asked for through a
+// connection to the X server of the test's own: the hints the program left
+// on its windows, what the window manager allows and does, and the requests
+// a pager or a task bar would send it. Nothing here goes through Qt.
+class WindowManager {
+public:
+    WindowManager();
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    bool isOpen() const { return m_display != nullptr; }
+    // The window manager's name (_NET_WM_NAME of its check window); empty
+    // when none runs.
+    QString name() const;
+
+    // WM_NORMAL_HINTS; an empty size where the hint is not set.
+    struct SizeHints {
+        QSize minimum;
+        QSize maximum;
+    };
+    SizeHints normalHints(quint64 window) const;
+
+    // _MOTIF_WM_HINTS: the functions offered to the user, when given.
+    struct MotifHints {
+        bool present = false;
+        bool functionsGiven = false;
+        bool close = true, minimize = true, maximize = true;
+    };
+    MotifHints motifHints(quint64 window) const;
+
+    // Names of the atoms in a window's list property (_NET_WM_ALLOWED_ACTIONS,
+    // _NET_WM_STATE); empty when the property is missing.
+    QStringList atoms(quint64 window, const char* property) const;
+    bool hasProperty(quint64 window, const char* property) const;
+    // WM_TRANSIENT_FOR: the window it belongs to, 0 for none.
+    quint64 transientFor(quint64 window) const;
+    // The window's own size on the server, without the frame.
+    QSize size(quint64 window) const;
+    bool isViewable(quint64 window) const;
+    // _NET_ACTIVE_WINDOW of the root window.
+    quint64 activeWindow() const;
+
+    // Requests as a pager sends them (source indication 2, the user's).
+    void addState(quint64 window, const char* first, const char* second = nullptr);
+    void removeState(quint64 window, const char* first, const char* second = nullptr);
+    void moveResize(quint64 window, QRect geometry);
+    void activate(quint64 window);
+    // As the window's minimise box does it.
+    void iconify(quint64 window);
+
+private:
+    unsigned long atom(const char* name) const;
+    void sendToRoot(quint64 window, const char* type, const long (&data)[5]);
+
+    ::_XDisplay* m_display = nullptr;
+};
+
+} // namespace bwtest
