@@ -18,41 +18,9 @@ QByteArray native(const QString& path)
     return QFile::encodeName(path);
 }
 
-// Copies the bytes of the open file in to the open file out. Answers 0 or
-// the error number.
-int copyOpenFile(int in, int out)
-{
-    int error = 0;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            break;
-        }
-        if (got == 0)
-            break;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out, buffer + done, size_t(got - done));
-            if (put < 0) {
-                if (errno == EINTR)
-                    continue;
-                error = errno;
-                break;
-            }
-            done += put;
-        }
-        if (error)
-            break;
-    }
-    return error;
-}
-
-// Copies the bytes of the open file in to the new file out. Answers 0 or
-// the error number.
-int copyInto(int in, PendingFile& out)
+// Reads the open file in to its end, handing each block to put, which
+// answers 0 or an error number. Answers 0 or the first error number.
+template <class Put> int readBlocks(int in, Put put)
 {
     char buffer[65536];
     for (;;) {
@@ -64,9 +32,34 @@ int copyInto(int in, PendingFile& out)
         }
         if (got == 0)
             return 0;
-        if (const int error = out.Write(buffer, got))
+        if (const int error = put(buffer, got))
             return error;
     }
+}
+
+// Copies the bytes of the open file in to the open file out. Answers 0 or
+// the error number.
+int copyOpenFile(int in, int out)
+{
+    return readBlocks(in, [out](const char* block, ssize_t size) {
+        for (ssize_t done = 0; done < size;) {
+            const ssize_t put = ::write(out, block + done, size_t(size - done));
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            done += put;
+        }
+        return 0;
+    });
+}
+
+// Copies the bytes of the open file in to the new file out. Answers 0 or
+// the error number.
+int copyInto(int in, PendingFile& out)
+{
+    return readBlocks(in, [&out](const char* block, ssize_t size) { return out.Write(block, size); });
 }
 
 // Makes a new folder entry lasting: a rename is only safe on disk once the
