@@ -2,6 +2,7 @@
 
 #include "framework/database/FailureRecordingVfs.h"
 #include "framework/database/SqliteConnection.h"
+#include "framework/files/TemporaryFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,34 +124,31 @@ bool isOwnTemporary(const QString& entry, const QString& fileName)
 
 // A process killed before its rename leaves such a file behind for good, and
 // the export of a key removal leaves the notes beside the database in
-// plaintext. Only this library makes them and only one copy of the program
-// runs per user, so whatever is found before connecting or exporting is
-// stale.
+// plaintext: whatever is found before connecting or exporting goes, unless
+// another copy of the program (on another machine sharing the folder) is
+// still writing it, or it is not a plain file of the user's. A journal goes
+// only with its file, which the engine writes it for.
 void removeStaleTemporaries(const QString& path)
 {
     const QFileInfo info(path);
     const QDir folder = info.absoluteDir();
     const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& entry : entries)
-        if (isOwnTemporary(entry, info.fileName()))
-            ::unlink(QFile::encodeName(folder.filePath(entry)).constData());
-}
-
-// A private new file in the folder of path, for a file that will replace
-// or become path by rename (which cannot cross file systems).
-QByteArray makeTemporary(const QString& path, QLatin1String kind, int* error)
-{
-    const QFileInfo info(path);
-    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
-                                        info.fileName() + kind + QStringLiteral("XXXXXX"));
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        *error = errno;
-        return {};
+    QStringList journals;
+    for (const QString& entry : entries) {
+        if (!isOwnTemporary(entry, info.fileName()))
+            continue;
+        if (entry.endsWith(u"-journal"))
+            journals << entry;
+        else
+            TemporaryFiles::removeIfAbandoned(
+                AT_FDCWD, QFile::encodeName(folder.filePath(entry)).constData());
     }
-    ::fchmod(fd, 0600);
-    ::close(fd);
-    return temp;
+    for (const QString& journal : journals) {
+        const QString file = folder.filePath(journal.chopped(8));
+        if (!QFileInfo(file).isSymLink() && !QFileInfo::exists(file))
+            TemporaryFiles::removeIfAbandoned(
+                AT_FDCWD, QFile::encodeName(folder.filePath(journal)).constData());
+    }
 }
 
 void removeWithJournal(const QByteArray& path)
@@ -158,6 +156,57 @@ void removeWithJournal(const QByteArray& path)
     ::unlink(path.constData());
     ::unlink((path + "-journal").constData());
 }
+
+// A private new file in the folder of path, for a file that will replace
+// or become path by rename (which cannot cross file systems). It is held
+// open, marked as being written (see TemporaryFiles), until released: until
+// then no other copy of the program takes it for a killed one's leftover.
+class Temporary {
+public:
+    Temporary(const QString& path, QLatin1String kind)
+    {
+        const QFileInfo info(path);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QByteArray name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
+                                                info.fileName() + kind + QStringLiteral("XXXXXX"));
+            const int fd = ::mkstemp(name.data());
+            if (fd < 0) {
+                m_error = errno;
+                return;
+            }
+            if (TemporaryFiles::markInUse(fd, AT_FDCWD, name.constData()) == 0) {
+                ::fchmod(fd, 0600);
+                m_fd = fd;
+                m_path = name;
+                return;
+            }
+            // Another copy's clean-up took it before the mark.
+            ::close(fd);
+        }
+        m_error = EEXIST;
+    }
+    ~Temporary() { release(); }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    // Empty when it could not be made, with the error number in error().
+    const QByteArray& path() const { return m_path; }
+    int error() const { return m_error; }
+    // Ends the mark. Due before a connection opens the file as the database:
+    // closing any descriptor of a file drops the POSIX locks the process
+    // holds on it, the engine's included.
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+    int m_error = 0;
+};
 
 const QString keyNotChangedMessage =
     QStringLiteral("The encryption key could not be changed; the database keeps its old key.");
@@ -250,10 +299,10 @@ bool SQLDatabase::CreateDatabaseFile(const QStringList& schema)
     // the first byte; SQLite gives its journal the same mode.
     const QString path = m_file.AbsolutePath();
     removeStaleTemporaries(path);
-    int error = 0;
-    const QByteArray temp = makeTemporary(path, QLatin1String(".new-"), &error);
+    Temporary made(path, QLatin1String(".new-"));
+    const QByteArray temp = made.path();
     if (temp.isEmpty())
-        return failWith(SQLITE_CANTOPEN, errnoMessage(error));
+        return failWith(SQLITE_CANTOPEN, errnoMessage(made.error()));
     {
         SqliteConnection maker;
         if (const int rc = maker.open(QFile::decodeName(temp), m_key.toUtf8()); rc != SQLITE_OK) {
@@ -289,6 +338,7 @@ bool SQLDatabase::CreateDatabaseFile(const QStringList& schema)
         return failWith(SQLITE_CANTOPEN, errnoMessage(renameError));
     }
     syncFolder(QFileInfo(path).absolutePath());
+    made.release();
     if (!connectTo(path, m_key)) {
         // Nothing but the new tables is lost, and the next start makes them
         // again.
@@ -608,10 +658,10 @@ bool SQLDatabase::exportWithKey(const QString& newKey)
     // earlier change killed before its rename left its file behind, which
     // goes first: it may hold the notes without a key.
     removeStaleTemporaries(path);
-    int error = 0;
-    const QByteArray temp = makeTemporary(path, QLatin1String(".newkey-"), &error);
+    Temporary made(path, QLatin1String(".newkey-"));
+    const QByteArray temp = made.path();
     if (temp.isEmpty())
-        return failWith(SQLITE_CANTOPEN, errnoMessage(error));
+        return failWith(SQLITE_CANTOPEN, errnoMessage(made.error()));
     const auto discard = [&temp] { removeWithJournal(temp); };
 
     // Path and key are bound, never spelt into the statement.
@@ -671,6 +721,7 @@ bool SQLDatabase::exportWithKey(const QString& newKey)
         return failWith(SQLITE_IOERR, errnoMessage(error));
     }
     syncFolder(info.absolutePath());
+    made.release();
     // The file now holds the new key, whatever happens next.
     m_key = newKey;
     return connectTo(path, newKey);

@@ -1,5 +1,7 @@
 #include "framework/files/PendingFile.h"
 
+#include "framework/files/TemporaryFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -9,8 +11,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,86 +39,58 @@ void step(PendingFile::Step s)
         stepHook()(s);
 }
 
-// The files this process has not placed yet, by device and inode: one that
-// has a temporary name must not be taken for a killed process's leftover
-// when another file is made in its folder (however that folder is spelt).
-using FileId = std::pair<dev_t, ino_t>;
-
-std::mutex& pendingMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::set<FileId>& pending()
-{
-    static std::set<FileId> files;
-    return files;
-}
-
-FileId idOf(int fd)
-{
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        return {};
-    return {info.st_dev, info.st_ino};
-}
-
 bool isAlnum(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// Exactly the shape temporaryName makes: a dot, a name, the mark and six
-// letters or digits. Nothing else is ever removed.
-bool isTemporaryName(const char* entry)
-{
-    const size_t length = std::strlen(entry);
-    if (entry[0] != '.' || length < 2 + kMarkLength + kRandomLength)
-        return false;
-    const char* random = entry + length - kRandomLength;
-    if (!std::all_of(random, entry + length, isAlnum))
-        return false;
-    return std::memcmp(random - kMarkLength, kMark, kMarkLength) == 0;
-}
-
-// A hidden name beside a file called name, of the shape isTemporaryName
-// knows; a long name is shortened (at a character's start) so that the
-// whole stays within the longest name a folder takes.
-QByteArray temporaryName(const QByteArray& folder, const QByteArray& name)
+// How much of a name its temporary names keep: a long name is shortened (at
+// a character's start) so that the whole stays within the longest name a
+// folder takes.
+QByteArray nameInTemporary(const QByteArray& name)
 {
     qsizetype keep = std::min<qsizetype>(name.size(), NAME_MAX - 1 - kMarkLength - kRandomLength);
     while (keep > 0 && keep < name.size() && (uchar(name.at(keep)) & 0xC0) == 0x80)
         --keep;
-    QByteArray path = folder + "/." + name.left(keep) + kMark;
+    return name.left(keep);
+}
+
+// A hidden name beside a file called name: a dot, the name, the mark and
+// six letters or digits.
+QByteArray temporaryName(const QByteArray& folder, const QByteArray& name)
+{
+    QByteArray path = folder + "/." + nameInTemporary(name) + kMark;
     for (int i = 0; i < kRandomLength; ++i)
         path += kRandomChars[QRandomGenerator::global()->bounded(int(sizeof kRandomChars - 1))];
     return path;
 }
 
+// Exactly the shape temporaryName makes for name: the user's other files of
+// that shape (".thesis.tex.part-final2" beside a file this program never
+// writes) are none of the program's business.
+bool isTemporaryOf(const char* entry, const QByteArray& name)
+{
+    const QByteArray prefix = '.' + nameInTemporary(name) + kMark;
+    const size_t length = std::strlen(entry);
+    return length == size_t(prefix.size()) + kRandomLength &&
+           std::memcmp(entry, prefix.constData(), size_t(prefix.size())) == 0 &&
+           std::all_of(entry + prefix.size(), entry + length, isAlnum);
+}
+
 // A process killed between making a temporary name and renaming it (only
 // where nameless files are refused, or for an instant while replacing) left
-// it behind. Only one copy of the program runs per user, so every such file
-// of the user's that this process is not using is stale.
-void removeStaleTemporaries(const QByteArray& folder)
+// it behind. Another running copy of the program may be writing the same
+// target, though, and a user's file may have that shape: only what nobody
+// is writing goes.
+void removeStaleTemporaries(const QByteArray& folder, const QByteArray& name)
 {
     DIR* dir = ::opendir(folder.constData());
     if (!dir)
         return;
     const int dirFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
-        if (!isTemporaryName(entry->d_name))
-            continue;
-        struct stat info {};
-        if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
-            continue;
-        {
-            std::lock_guard lock(pendingMutex());
-            if (pending().count({info.st_dev, info.st_ino}))
-                continue;
-        }
-        ::unlinkat(dirFd, entry->d_name, 0);
+        if (isTemporaryOf(entry->d_name, name))
+            TemporaryFiles::removeIfAbandoned(dirFd, entry->d_name);
     }
     ::closedir(dir);
 }
@@ -158,17 +130,16 @@ void syncFolderOf(const QByteArray& path)
 } // namespace
 
 PendingFile::PendingFile(int fd, QByteArray temporary)
-    : m_fd(fd), m_id(idOf(fd)), m_temporary(std::move(temporary))
+    : m_fd(fd), m_temporary(std::move(temporary))
 {
-    std::lock_guard lock(pendingMutex());
-    pending().insert(m_id);
 }
 
 std::unique_ptr<PendingFile> PendingFile::Create(const QString& folder, const QString& name,
                                                  mode_t mode, int* error)
 {
     const QByteArray dir = QFile::encodeName(folder);
-    removeStaleTemporaries(dir);
+    const QByteArray base = QFile::encodeName(name);
+    removeStaleTemporaries(dir, base);
 
     if (canNameUnnamedFiles()) {
         int fd = -1;
@@ -177,6 +148,9 @@ std::unique_ptr<PendingFile> PendingFile::Create(const QString& folder, const QS
         else
             fd = ::open(dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd >= 0) {
+            // Marked too: replacing a file links it under a temporary name
+            // for an instant.
+            TemporaryFiles::markInUse(fd);
             std::unique_ptr<PendingFile> file(new PendingFile(fd, {}));
             step(Step::Opened);
             return file;
@@ -187,20 +161,26 @@ std::unique_ptr<PendingFile> PendingFile::Create(const QString& folder, const QS
         }
     }
 
-    const QByteArray base = QFile::encodeName(name);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray path = temporaryName(dir, base);
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            std::unique_ptr<PendingFile> file(new PendingFile(fd, path));
-            step(Step::Opened);
-            return file;
+        if (fd < 0) {
+            const int failure = errno;
+            if (failure != EEXIST) {
+                *error = failure;
+                return nullptr;
+            }
+            continue;
         }
-        const int failure = errno;
-        if (failure != EEXIST) {
-            *error = failure;
-            return nullptr;
+        if (TemporaryFiles::markInUse(fd, AT_FDCWD, path.constData()) != 0) {
+            // Another copy's clean-up took it before the mark: it is gone, or
+            // about to be.
+            ::close(fd);
+            continue;
         }
+        std::unique_ptr<PendingFile> file(new PendingFile(fd, path));
+        step(Step::Opened);
+        return file;
     }
     *error = EEXIST;
     return nullptr;
@@ -328,10 +308,6 @@ QString PendingFile::Path() const
 
 void PendingFile::closeFile()
 {
-    {
-        std::lock_guard lock(pendingMutex());
-        pending().erase(m_id);
-    }
     ::close(m_fd);
     m_fd = -1;
 }

@@ -5,16 +5,16 @@
 #include <functional>
 #include <memory>
 #include <sys/types.h>
-#include <utility>
 
 // A new file written in a folder under no name there, which takes its name
 // in one step once it is complete (Linux's O_TMPFILE): a process killed
 // while it writes leaves nothing behind. Where the file system cannot make
 // a nameless file, the file is written under a hidden temporary name
 // instead. Such names, and the one a replacing Place passes through for an
-// instant, have one shape (".name.part-XXXXXX"); whatever a killed process
-// left of that shape in a folder is removed the next time a PendingFile is
-// made there.
+// instant, have one shape (".name.part-XXXXXX", name being the target's);
+// what a killed process left of that shape for a name is removed the next
+// time a PendingFile for that name is made in that folder, and only what no
+// running process is writing (see TemporaryFiles).
 class PendingFile {
 public:
     // The moments a test can stop the process at.
@@ -54,10 +54,8 @@ public:
 
 private:
     PendingFile(int fd, QByteArray temporary);
-    // Closes the file and takes it off the list of those not yet placed.
     void closeFile();
 
     int m_fd = -1;
-    std::pair<dev_t, ino_t> m_id;
     QByteArray m_temporary; // the native path of its temporary name, if it has one
 };

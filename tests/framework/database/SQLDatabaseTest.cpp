@@ -1,14 +1,18 @@
 #include "framework/database/SQLDatabase.h"
 #include "support/DatabaseFixture.h"
 #include "support/FreshHome.h"
+#include "support/OtherCopy.h"
+#include "support/QtPrinters.h"
 #include "support/ReadLock.h"
 #include "support/SpilledWrite.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -117,6 +121,66 @@ TEST_F(SQLDatabaseTest, CreationKilledBeforeItEndsLeavesNoDatabase)
               QStringList({"Categories", "Notes"}));
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"Brindlewick Notes.db"}));
+}
+
+// Before it makes or rekeys a database, the library removes what a killed
+// creation or key change left beside it, and only that: a new file another
+// copy of the program is making right now (on a second machine sharing the
+// folder), and files that only bear the name, stay.
+TEST_F(SQLDatabaseTest, CleanUpLeavesWhatAnotherCopyIsMakingAndWhatIsNotItsOwn)
+{
+    const QString folder = home.path() + "/";
+    const QString own = folder + ".Brindlewick Notes.db";
+    const QString letter = folder + "letter.txt";
+    const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    };
+    writeFile(letter, "the user's letter");
+
+    bwtest::OtherCopy making({"create", file.AbsolutePath()});
+    ASSERT_EQ(making.readLine(), "ready");
+    const QStringList theirs = QDir(folder).entryList({".Brindlewick Notes.db.new-*"},
+                                                      QDir::Files | QDir::Hidden);
+    ASSERT_EQ(theirs.size(), 1) << theirs.join(", ").toStdString();
+
+    struct Leftover {
+        QString name;
+        bool goes;
+        const char* shows;
+    };
+    std::vector<Leftover> leftovers = {
+        {theirs.first(), false, "another copy is making it"},
+        {".Brindlewick Notes.db.new-Dead01", true, "a killed creation's file"},
+        {".Brindlewick Notes.db.new-Dead01-journal", true, "and its journal"},
+        {".Brindlewick Notes.db.newkey-Gone01-journal", true, "a journal whose file is gone"},
+        {".Brindlewick Notes.db.new-Hard01", false, "another name of the user's letter"},
+        {".Brindlewick Notes.db.newkey-Link01", false, "a link to the user's letter"},
+    };
+    writeFile(own + ".new-Dead01", "killed");
+    writeFile(own + ".new-Dead01-journal", "killed");
+    writeFile(own + ".newkey-Gone01-journal", "killed");
+    ASSERT_EQ(::link(QFile::encodeName(letter).constData(),
+                     QFile::encodeName(own + ".new-Hard01").constData()),
+              0);
+    ASSERT_TRUE(QFile::link(letter, own + ".newkey-Link01"));
+    writeFile(own + ".new-Other1", "another user's");
+    if (::chown(QFile::encodeName(own + ".new-Other1").constData(), ::geteuid() + 1000,
+                ::getegid() + 1000) == 0)
+        leftovers.push_back({".Brindlewick Notes.db.new-Other1", false, "another user's file"});
+    else
+        QFile::remove(own + ".new-Other1"); // only the superuser can give one away
+
+    ASSERT_TRUE(bwtest::createNotesDatabase(file));
+    for (const Leftover& leftover : leftovers) {
+        const QFileInfo info(folder + leftover.name);
+        EXPECT_EQ(info.exists() || info.isSymLink(), !leftover.goes) << leftover.shows;
+    }
+    QFile read(letter);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll(), "the user's letter");
+    EXPECT_EQ(making.ask("go"), "created 0") << "the other copy opens the file made meanwhile";
 }
 
 struct CreationFault {

@@ -1,5 +1,4 @@
 #include "framework/files/FolderItem.h"
-#include "framework/files/TextOutputStream.h"
 #include "support/DatabaseFixture.h"
 #include "support/FileMode.h"
 #include "support/FileSizeLimit.h"
@@ -231,7 +230,7 @@ TEST_F(FolderItemTest, DeletedTemporaryCopyNeverAppears)
 // A kill (a crash, a power cut) at any step of a backup leaves the backup
 // folder as it was or with the whole new file, and nothing else; what the
 // instant between the temporary name and the rename of a replacement can
-// leave goes with the next file written there.
+// leave goes with the next backup.
 TEST_F(FolderItemTest, CopyKilledAtAnyStepLeavesTheOldOrTheNewTargetAndNothingElse)
 {
     home.shareWithChildProcesses();
@@ -260,14 +259,11 @@ TEST_F(FolderItemTest, CopyKilledAtAnyStepLeavesTheOldOrTheNewTargetAndNothingEl
                                           step);
             EXPECT_EQ(readFile(source.AbsolutePath()), ours);
 
-            auto next = TextOutputStream::Create(backups.Child("next.txt"));
-            ASSERT_TRUE(next);
-            next->Write("next");
-            ASSERT_TRUE(next->Close());
-            const bool hasTarget = replacing || step == PendingFile::Step::Linked;
-            EXPECT_EQ(bwtest::entriesOf(backups.AbsolutePath()).join(", "),
-                      hasTarget ? "next.txt, notes.db" : "next.txt")
-                << "the next file written there takes what the kill left";
+            FolderItem next = source.CopyToTemporaryFileIn(backups);
+            ASSERT_TRUE(next.RenameTo(target, true)) << next.LastErrorCode();
+            EXPECT_EQ(bwtest::entriesOf(backups.AbsolutePath()).join(", "), "notes.db")
+                << "the next backup takes what the kill left";
+            EXPECT_EQ(readFile(target.AbsolutePath()), ours);
         });
     }
 }

@@ -4,12 +4,15 @@
 #include "support/FileMode.h"
 #include "support/FreshHome.h"
 #include "support/KillAtStep.h"
+#include "support/OtherCopy.h"
+#include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
-#include <csignal>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,57 +108,107 @@ TEST_F(PendingFileTest, AnyOtherFailureOfTheNamelessFileIsTheAnswer)
     EXPECT_TRUE(bwtest::entriesOf(backups.AbsolutePath()).isEmpty());
 }
 
-// Where files must be named while written, a kill leaves one behind; the
-// next file written in that folder removes it, and only names of exactly
-// its shape.
-TEST_F(PendingFileTest, NextWriteRemovesWhatAKilledOneLeftAndNothingLikeIt)
+// Where files must be named while written, a killed write leaves its
+// temporary behind, and the next write of that file in that folder removes
+// it: only that, of all that looks like it, and never a temporary that
+// another copy of the program (on a second machine sharing the folder) or
+// this process is still writing.
+class CleanUpTest : public PendingFileTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(CleanUpTest, NextWriteRemovesWhatAKilledOneLeftAndNothingLikeIt)
 {
-    home.shareWithChildProcesses();
-    writeFile(source.AbsolutePath(), QByteArray(200000, 'n'));
     ASSERT_TRUE(backups.CreateAsFolder());
     const QString folder = backups.AbsolutePath();
-    EXPECT_EXIT(
-        {
-            PendingFile::setUnnamedErrorForTesting(EOPNOTSUPP);
-            PendingFile::setStepHookForTesting([](PendingFile::Step step) {
-                if (step == PendingFile::Step::Wrote)
-                    ::raise(SIGKILL);
-            });
-            source.CopyToTemporaryFileIn(backups);
-        },
-        ::testing::KilledBySignal(SIGKILL), "");
-    const QStringList killed = bwtest::temporariesIn(folder);
-    ASSERT_EQ(killed.size(), 1) << "the killed copy's hidden file";
-
-    const QStringList alike = {
-        ".notes.db.part-abc12",      // five letters
-        ".notes.db.part-abc1234",    // seven
-        "notes.db.part-abc123",      // not hidden
-        ".notes.db.part-abc_12",     // not only letters and digits
-        ".notes.db.PART-abc123",     // another mark
-        ".notes.db.abc123",          // no mark: what other tools make
-        ".notes.db.part-abc123.txt", // more after it
-        ".part-abc123",              // no name before the mark
+    writeFile(source.AbsolutePath(), "the user's own file");
+    const auto temporaryOf = [](const QString& ready) {
+        EXPECT_TRUE(ready.startsWith("ready ")) << ready.toStdString();
+        return QFileInfo(ready.mid(6)).fileName();
     };
-    for (const QString& name : alike)
-        writeFile(folder + name, "theirs");
-    ASSERT_TRUE(QDir(folder).mkdir(".notes.db.part-Folder"));
-    ASSERT_TRUE(QFile::link(source.AbsolutePath(), folder + ".notes.db.part-Link01"));
-    writeFile(folder + ".other.txt.part-Zz0099", "another file's leftover");
 
-    ASSERT_TRUE(writeText(backups.Child("next.txt"), "next"));
-    QStringList expected = alike;
-    expected << ".notes.db.part-Folder"
-             << ".notes.db.part-Link01"
-             << "next.txt";
-    expected.sort();
+    // Two writes of the file that go on, in another copy and in this
+    // process, and one killed (last: each write begins with the clean-up).
+    bwtest::OtherCopy writing({"write", folder, "notes.db"});
+    const QString theirs = temporaryOf(writing.readLine());
+    PendingFile::setUnnamedErrorForTesting(EOPNOTSUPP);
+    int error = 0;
+    auto ours = PendingFile::Create(folder, "notes.db", 0600, &error);
+    ASSERT_TRUE(ours) << error;
+    ASSERT_EQ(ours->Write("ours", 4), 0);
+    const QString mine = QFileInfo(ours->Path()).fileName();
+    QString killed;
+    {
+        bwtest::OtherCopy other({"write", folder, "notes.db"});
+        killed = temporaryOf(other.readLine());
+        other.kill();
+    }
+    ASSERT_TRUE(QFile::exists(folder + killed)) << "the killed copy's temporary";
+
+    struct Decoy {
+        QString name;
+        const char* shows;
+    };
+    std::vector<Decoy> alike = {
+        {".thesis.tex.part-final2", "the shape, for another file's name"},
+        {".old.prefs.part-keep01", "the shape, for another file's name"},
+        {".other.txt.part-Zz0099", "another file's leftover"},
+        {".notes.db.part-abc12", "five letters"},
+        {".notes.db.part-abc1234", "seven"},
+        {"notes.db.part-abc123", "not hidden"},
+        {".notes.db.part-abc_12", "not only letters and digits"},
+        {".notes.db.PART-abc123", "another mark"},
+        {".notes.db.abc123", "no mark: what other tools make"},
+        {".notes.db.part-abc123.txt", "more after it"},
+        {".part-abc123", "no name before the mark"},
+    };
+    for (const Decoy& decoy : alike)
+        writeFile(folder + decoy.name, "theirs");
+    std::vector<Decoy> decoys = alike;
+    decoys.push_back({theirs, "another copy is writing it"});
+    decoys.push_back({mine, "this process is writing it"});
+    ASSERT_TRUE(QFile::link(source.AbsolutePath(), folder + ".notes.db.part-Link01"));
+    decoys.push_back({".notes.db.part-Link01", "a link"});
+    ASSERT_TRUE(QDir(folder).mkdir(".notes.db.part-Folder"));
+    decoys.push_back({".notes.db.part-Folder", "a folder"});
+    ASSERT_EQ(::link(QFile::encodeName(source.AbsolutePath()).constData(),
+                     QFile::encodeName(folder + ".notes.db.part-Hard01").constData()),
+              0);
+    decoys.push_back({".notes.db.part-Hard01", "another name of the user's file"});
+    writeFile(folder + ".notes.db.part-Other1", "another user's");
+    if (::chown(QFile::encodeName(folder + ".notes.db.part-Other1").constData(),
+                ::geteuid() + 1000, ::getegid() + 1000) == 0)
+        decoys.push_back({".notes.db.part-Other1", "another user's file"});
+    else
+        QFile::remove(folder + ".notes.db.part-Other1"); // only the superuser can give one away
+
+    PendingFile::setUnnamedErrorForTesting(GetParam().error);
+    ASSERT_TRUE(writeText(backups.Child("notes.db"), "next"));
+
     QStringList left = bwtest::entriesOf(folder);
     left.sort();
-    EXPECT_EQ(left.join("\n"), expected.join("\n"));
-    for (const QString& name : alike)
-        EXPECT_EQ(readFile(folder + name), "theirs") << name.toStdString();
-    EXPECT_EQ(readFile(source.AbsolutePath()).size(), 200000) << "the link's target stays";
+    EXPECT_FALSE(left.contains(killed)) << "the killed copy's temporary goes";
+    QStringList expected{"notes.db"};
+    for (const Decoy& decoy : decoys) {
+        EXPECT_TRUE(left.contains(decoy.name)) << decoy.shows;
+        expected << decoy.name;
+    }
+    expected.sort();
+    EXPECT_EQ(left.join("\n"), expected.join("\n")) << "and nothing else";
+    for (const Decoy& decoy : alike)
+        EXPECT_EQ(readFile(folder + decoy.name), "theirs") << decoy.shows;
+    EXPECT_EQ(readFile(source.AbsolutePath()), "the user's own file");
+
+    // Both writers end what they began.
+    ASSERT_EQ(ours->Flush(), 0);
+    EXPECT_EQ(ours->Place(folder + "notes.db", true), 0);
+    EXPECT_EQ(readFile(folder + "notes.db"), "ours");
+    EXPECT_EQ(writing.ask("go"), "placed 0");
+    EXPECT_EQ(readFile(folder + "notes.db"), QByteArray(128 * 1024, 'o'));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, CleanUpTest,
+                         ::testing::Values(RefusalCase{"nameless_files", 0},
+                                           RefusalCase{"no_nameless_files", EOPNOTSUPP}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A replacement passes through a temporary name, which must fit in a
 // folder however long the target's name is.

@@ -1,0 +1,47 @@
+#include "support/OtherCopy.h"
+
+namespace bwtest {
+
+namespace {
+constexpr int kBoundMs = 30000;
+}
+
+OtherCopy::OtherCopy(const QStringList& arguments)
+{
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral(BW_TEST_OTHER_COPY), arguments);
+    m_process.waitForStarted(kBoundMs);
+}
+
+OtherCopy::~OtherCopy()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(kBoundMs))
+        kill();
+}
+
+QString OtherCopy::readLine()
+{
+    while (!m_process.canReadLine() && m_process.waitForReadyRead(kBoundMs)) {
+    }
+    if (!m_process.canReadLine())
+        return {};
+    return QString::fromLocal8Bit(m_process.readLine()).chopped(1);
+}
+
+QString OtherCopy::ask(const QString& line)
+{
+    m_process.write((line + u'\n').toLocal8Bit());
+    m_process.waitForBytesWritten(kBoundMs);
+    return readLine();
+}
+
+void OtherCopy::kill()
+{
+    m_process.kill();
+    m_process.waitForFinished(kBoundMs);
+}
+
+} // namespace bwtest

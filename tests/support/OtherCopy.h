@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace bwtest {
+
+// Another copy of the program in a process of its own (tools/OtherCopy.cpp
+// says what it can do), with the test's HOME. It holds its files and locks
+// as a second machine sharing the folder would: nothing this process does
+// to its own descriptors touches them.
+class OtherCopy {
+public:
+    explicit OtherCopy(const QStringList& arguments);
+    // Closes its input and waits for it to end.
+    ~OtherCopy();
+    OtherCopy(const OtherCopy&) = delete;
+    OtherCopy& operator=(const OtherCopy&) = delete;
+
+    // Its next line of output, without the line end; empty when it ended
+    // or said nothing within a generous bound.
+    QString readLine();
+    // Sends a line, and answers the line it prints in reply.
+    QString ask(const QString& line);
+    // Kills it (SIGKILL) where it stands, as a crash would.
+    void kill();
+
+private:
+    QProcess m_process;
+};
+
+} // namespace bwtest

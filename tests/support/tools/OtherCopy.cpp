@@ -1,0 +1,92 @@
+// Another copy of the program at work on the same files, as one running on
+// a second machine that shares the home folder would be. It does what its
+// arguments say, one step per line read from its standard input, and prints
+// one line per step:
+//
+//   other_copy write FOLDER NAME    writes FOLDER/NAME under a temporary
+//                                   name: "ready PATH" halfway, with the
+//                                   temporary's path; then, given a line,
+//                                   ends the file and puts it in place:
+//                                   "placed ERRNO"
+//   other_copy create FILE          makes a new database at FILE: "ready"
+//                                   once its tables are in the new file,
+//                                   before it takes its name; then, given a
+//                                   line, goes on: "created CODE"
+//
+// CODE is SQLite's result code, 0 on success.
+
+#include "framework/database/SQLDatabase.h"
+#include "framework/files/FolderItem.h"
+#include "framework/files/PendingFile.h"
+
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+void say(const QString& line)
+{
+    std::cout << line.toStdString() << std::endl;
+}
+
+bool waitForLine(std::string* line = nullptr)
+{
+    std::string read;
+    const bool got = static_cast<bool>(std::getline(std::cin, read));
+    if (line)
+        *line = read;
+    return got;
+}
+
+int write(const QString& folder, const QString& name)
+{
+    // Named while written, as where the file system makes no nameless files.
+    PendingFile::setUnnamedErrorForTesting(EOPNOTSUPP);
+    int error = 0;
+    auto file = PendingFile::Create(folder, name, 0600, &error);
+    if (!file) {
+        say(QStringLiteral("placed %1").arg(error));
+        return 1;
+    }
+    const QByteArray half(64 * 1024, 'o');
+    error = file->Write(half.constData(), half.size());
+    say(QStringLiteral("ready ") + file->Path());
+    waitForLine();
+    if (!error)
+        error = file->Write(half.constData(), half.size());
+    if (!error)
+        error = file->Flush();
+    if (!error)
+        error = file->Place(folder + u'/' + name, true);
+    say(QStringLiteral("placed %1").arg(error));
+    return error ? 1 : 0;
+}
+
+int create(const QString& path)
+{
+    SQLDatabase::setCreationHookForTesting([] {
+        say(QStringLiteral("ready"));
+        return waitForLine();
+    });
+    SQLDatabase db;
+    db.setDatabaseFile(FolderItem(QFileInfo(path).absoluteFilePath()));
+    db.CreateDatabaseFile({QStringLiteral("CREATE TABLE Theirs (ID INTEGER PRIMARY KEY)")});
+    say(QStringLiteral("created %1").arg(db.ErrorCode()));
+    return db.Error() ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == u"write" && argc == 4)
+        return write(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (mode == u"create" && argc == 3)
+        return create(QString::fromLocal8Bit(argv[2]));
+    std::fputs("usage: other_copy write FOLDER NAME | create FILE\n", stderr);
+    return 2;
+}
