@@ -62,18 +62,6 @@ int copyInto(int in, PendingFile& out)
     return readBlocks(in, [&out](const char* block, ssize_t size) { return out.Write(block, size); });
 }
 
-// Makes a new folder entry lasting: a rename is only safe on disk once the
-// folder that holds it is flushed too.
-void syncFolderOf(const QString& path)
-{
-    const int folder = ::open(native(QFileInfo(path).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return;
-    ::fsync(folder);
-    ::close(folder);
-}
-
 // Copies in to out, gives out the mode, flushes it to disk and closes
 // both; on failure the partial copy at outPath is removed. Answers 0 or the
 // error number.
@@ -302,13 +290,14 @@ bool FolderItem::RenameTo(const FolderItem& target, bool replaceExisting)
     if (m_copy) {
         if (!m_copy->file)
             return fail(ENOENT);
-        if (const int error = m_copy->file->Place(target.m_path, replaceExisting))
-            return fail(error);
-        // The copy is in place: the caller is done with its source.
-        m_copy->release();
-        m_copy.reset();
-        m_path = target.m_path;
-        return succeed();
+        const int error = m_copy->file->Place(target.m_path, replaceExisting);
+        if (m_copy->file->Placed()) {
+            // The copy is in place: the caller is done with its source.
+            m_copy->release();
+            m_copy.reset();
+            m_path = target.m_path;
+        }
+        return error ? fail(error) : succeed();
     }
     const QByteArray from = native(m_path);
     const QByteArray to = native(target.m_path);
@@ -328,7 +317,8 @@ bool FolderItem::RenameTo(const FolderItem& target, bool replaceExisting)
     if (rc != 0)
         return fail(errno);
     m_path = target.m_path;
-    syncFolderOf(m_path);
+    if (const int error = PendingFile::FlushFolderOf(m_path))
+        return fail(error);
     return succeed();
 }
 

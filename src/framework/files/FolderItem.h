@@ -62,7 +62,8 @@ public:
     // target is either what it was or this file, never missing or partly
     // written. An existing target is replaced only when replaceExisting is
     // true; otherwise it fails with EEXIST. The folder's entry is flushed
-    // to disk before it answers.
+    // to disk before it answers; when only that flush fails, this item
+    // names target all the same, and the flush's error is the answer.
     bool RenameTo(const FolderItem& target, bool replaceExisting);
 
     int LastErrorCode() const { return m_lastError; }

@@ -33,6 +33,12 @@ int& unnamedError()
     return error;
 }
 
+int& folderFlushError()
+{
+    static int error = 0;
+    return error;
+}
+
 void step(PendingFile::Step s)
 {
     if (stepHook())
@@ -116,17 +122,6 @@ bool refusesUnnamed(int error)
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
 }
 
-// A new folder entry is only lasting once the folder is flushed too.
-void syncFolderOf(const QByteArray& path)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 } // namespace
 
 PendingFile::PendingFile(int fd, QByteArray temporary)
@@ -192,7 +187,7 @@ PendingFile::~PendingFile()
         return;
     if (!m_temporary.isEmpty())
         ::unlink(m_temporary.constData());
-    closeFile();
+    ::close(m_fd);
 }
 
 int PendingFile::Write(const char* data, qint64 size)
@@ -252,17 +247,13 @@ int PendingFile::Place(const QString& target, bool replaceExisting)
         if (rc != 0)
             return errno;
         m_temporary.clear();
-        closeFile();
-        syncFolderOf(to);
-        return 0;
+        return placedAs(to);
     }
 
     const QByteArray from = procPath(m_fd);
     if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) == 0) {
         step(Step::Linked);
-        closeFile();
-        syncFolderOf(to);
-        return 0;
+        return placedAs(to);
     }
     if (errno != EEXIST || !replaceExisting)
         return errno;
@@ -294,9 +285,15 @@ int PendingFile::Place(const QString& target, bool replaceExisting)
         ::unlink(temporary.constData());
         return failure;
     }
-    closeFile();
-    syncFolderOf(to);
-    return 0;
+    return placedAs(to);
+}
+
+int PendingFile::placedAs(const QByteArray& target)
+{
+    ::close(m_fd);
+    m_fd = -1;
+    m_placed = true;
+    return FlushFolderOf(QFile::decodeName(target));
 }
 
 QString PendingFile::Path() const
@@ -306,10 +303,22 @@ QString PendingFile::Path() const
     return QFile::decodeName(m_temporary.isEmpty() ? procPath(m_fd) : m_temporary);
 }
 
-void PendingFile::closeFile()
+int PendingFile::FlushFolderOf(const QString& path)
 {
-    ::close(m_fd);
-    m_fd = -1;
+    if (folderFlushError())
+        return folderFlushError();
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder one may write into but not read cannot be opened to be
+    // flushed; the entry lasts as the file system's own writing makes it.
+    if (fd < 0)
+        return errno == EACCES ? 0 : errno;
+    int error = ::fsync(fd) == 0 ? 0 : errno;
+    // A file system that keeps nothing of a folder to flush says so.
+    if (error == EINVAL)
+        error = 0;
+    ::close(fd);
+    return error;
 }
 
 void PendingFile::setStepHookForTesting(std::function<void(Step)> hook)
@@ -320,4 +329,9 @@ void PendingFile::setStepHookForTesting(std::function<void(Step)> hook)
 void PendingFile::setUnnamedErrorForTesting(int error)
 {
     unnamedError() = error;
+}
+
+void PendingFile::setFolderFlushErrorForTesting(int error)
+{
+    folderFlushError() = error;
 }

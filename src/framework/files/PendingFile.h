@@ -38,8 +38,12 @@ public:
     // flushes the folder: target is either what it was or this whole file.
     // An existing target is replaced only when replaceExisting is true;
     // otherwise it fails with EEXIST. On failure the file is as it was, and
-    // Place can be asked again.
+    // Place can be asked again; except when only the flush of the folder
+    // fails: the file has its name then (Placed), but a power cut may still
+    // take it away, and the flush's error is the answer.
     int Place(const QString& target, bool replaceExisting);
+    // Whether Place gave the file its name.
+    bool Placed() const { return m_placed; }
 
     // Where the file can be read before Place: its descriptor's entry in
     // /proc while it has no name, else its temporary name.
@@ -52,10 +56,19 @@ public:
     // them does; 0 ends it.
     static void setUnnamedErrorForTesting(int error);
 
+    // Flushes to disk the folder that holds path, so that an entry just
+    // made, renamed or removed there lasts. Answers 0 or the error number.
+    static int FlushFolderOf(const QString& path);
+    // Makes every flush of a folder fail with error, as a failing disk
+    // would; 0 ends it.
+    static void setFolderFlushErrorForTesting(int error);
+
 private:
     PendingFile(int fd, QByteArray temporary);
-    void closeFile();
+    // Closes the file once it has its name, and flushes the folder.
+    int placedAs(const QByteArray& target);
 
     int m_fd = -1;
+    bool m_placed = false;
     QByteArray m_temporary; // the native path of its temporary name, if it has one
 };

@@ -43,6 +43,7 @@ protected:
     void TearDown() override
     {
         PendingFile::setUnnamedErrorForTesting(0);
+        PendingFile::setFolderFlushErrorForTesting(0);
         PendingFile::setStepHookForTesting({});
     }
 
@@ -209,6 +210,56 @@ INSTANTIATE_TEST_SUITE_P(Cases, CleanUpTest,
                          ::testing::Values(RefusalCase{"nameless_files", 0},
                                            RefusalCase{"no_nameless_files", EOPNOTSUPP}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A new or renamed entry lasts only once its folder is flushed: a flush that
+// fails is the write's failure, never a success that a power cut undoes.
+TEST_F(PendingFileTest, FailedFolderFlushFailsTheWrite)
+{
+    ASSERT_TRUE(backups.CreateAsFolder());
+    writeFile(source.AbsolutePath(), "rows");
+    const FolderItem target = backups.Child("notes.db");
+    enum class Kind { Stream, Copy, Rename };
+    struct Case {
+        const char* name;
+        Kind kind;
+        int unnamedError;
+        bool replacing;
+    };
+    const std::vector<Case> cases = {
+        {"a new file", Kind::Stream, 0, false},
+        {"a replaced file", Kind::Stream, 0, true},
+        {"a new file written under a name", Kind::Stream, EOPNOTSUPP, false},
+        {"a file replaced by one written under a name", Kind::Stream, EOPNOTSUPP, true},
+        {"a copy put in place", Kind::Copy, 0, true},
+        {"a file renamed", Kind::Rename, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target.AbsolutePath());
+        if (c.replacing)
+            writeFile(target.AbsolutePath(), "old");
+        FolderItem renamed(home.path() + "/renamed");
+        writeFile(renamed.AbsolutePath(), "rows");
+        FolderItem copy = source.CopyToTemporaryFileIn(backups);
+        PendingFile::setUnnamedErrorForTesting(c.unnamedError);
+        PendingFile::setFolderFlushErrorForTesting(EIO);
+        switch (c.kind) {
+        case Kind::Stream:
+            EXPECT_FALSE(writeText(target, "new"));
+            break;
+        case Kind::Copy:
+            EXPECT_FALSE(copy.RenameTo(target, c.replacing));
+            EXPECT_EQ(copy.LastErrorCode(), EIO);
+            EXPECT_EQ(copy.AbsolutePath(), target.AbsolutePath()) << "it names what it put there";
+            break;
+        case Kind::Rename:
+            EXPECT_FALSE(renamed.RenameTo(target, c.replacing));
+            EXPECT_EQ(renamed.LastErrorCode(), EIO);
+            break;
+        }
+        PendingFile::setFolderFlushErrorForTesting(0);
+    }
+}
 
 // A replacement passes through a temporary name, which must fit in a
 // folder however long the target's name is.
