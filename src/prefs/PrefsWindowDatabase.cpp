@@ -118,8 +118,18 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     // that no moment leaves the preferences pointing at a folder without
     // the database. When the new folder cannot be stored, the old file is
     // the one the next start opens: it stays, and the copy goes.
+    const QString oldLocation = SupPrefs::GetPref(QStringLiteral("Location"));
     if (!SupPrefs::PutPref(QStringLiteral("Location"), newFolder)) {
         copy.Delete();
+        Globals::ErrorMsg(QStringLiteral("Unable to move the notes database."));
+        reconnect(savedKey);
+        return;
+    }
+    // The copy may be gone by now (a removable or network disk unplugged,
+    // the folder removed): the old file is then the only one, and the next
+    // start must look for it where it is.
+    if (!copy.StillPlaced()) {
+        SupPrefs::PutPref(QStringLiteral("Location"), oldLocation);
         Globals::ErrorMsg(QStringLiteral("Unable to move the notes database."));
         reconnect(savedKey);
         return;

@@ -342,6 +342,56 @@ TEST_F(DatabaseMaintenanceTest, MoveWhoseFolderCannotBeStoredKeepsTheOldDatabase
     }
 }
 
+// The old file goes only once the copy is known to be where the next start
+// will look: a copy gone since it was placed (a removable or network disk
+// unplugged, its folder removed) leaves the old database in use, and the
+// preferences naming its folder.
+TEST_F(DatabaseMaintenanceTest, MoveWhoseCopyVanishedKeepsTheOldDatabase)
+{
+    struct Case {
+        const char* name;
+        bool anotherFileThere; // the folder made again, with a file of that name
+    };
+    const std::vector<Case> cases = {
+        {"the folder removed", false},
+        {"another file in its place", true},
+    };
+    makeKeptDatabase(databaseFile());
+    App* app = startProgram();
+    const QString oldLocation = SupPrefs::GetPref("Location");
+    const QByteArray ours = bytesOf(livePath());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = makeFolder(c.name);
+        FolderItem::setPlacedCheckHookForTesting([&] {
+            QDir(target).removeRecursively();
+            if (c.anotherFileThere) {
+                QDir().mkpath(target);
+                QFile other(target + kName);
+                ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+                other.write("another file");
+            }
+        });
+        chooseFolder(target);
+        withPrefs([&](PrefsWindow* p) {
+            ModalTestHook::expect(message("Unable to move the notes database."));
+            p->btnBrowse()->Push();
+            EXPECT_EQ(p->edLocation()->Text(), liveFolder());
+            p->btnCancel()->Push();
+        });
+        FolderItem::setPlacedCheckHookForTesting({});
+        EXPECT_EQ(bytesOf(livePath()), ours) << "the old database is where it was";
+        EXPECT_EQ(SupPrefs::GetPref("Location"), oldLocation);
+        EXPECT_EQ(app->LocationFolder(), liveFolder()) << "where the next start looks";
+        EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), livePath());
+        expectConnectedToKept();
+        if (c.anotherFileThere) {
+            EXPECT_EQ(bytesOf(target + kName), "another file") << "left as it is";
+        }
+    }
+}
+
 // While the move waits on the user, the database is closed; a log-out then
 // must still find the shown note's edits saved.
 struct SessionEndCase {

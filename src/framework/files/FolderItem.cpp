@@ -109,11 +109,21 @@ int copyContents(const QString& source, const QString& target)
     return finishCopy(in, out, info.st_mode & 0777, native(target));
 }
 
+std::function<void()>& placedCheckHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 } // namespace
 
 struct FolderItem::PendingCopy {
     std::unique_ptr<PendingFile> file;
     int source = -1;
+    // Once RenameTo has given the copy its name: the file it placed.
+    bool placed = false;
+    dev_t device = 0;
+    ino_t inode = 0;
 
     ~PendingCopy() { release(); }
     // Discards the copy unless it was placed, and only now lets the source go.
@@ -184,7 +194,7 @@ bool FolderItem::CreateAsFolder(Access access)
 
 bool FolderItem::Delete()
 {
-    if (m_copy) {
+    if (m_copy && !m_copy->placed) {
         const bool discarded = m_copy->file != nullptr;
         m_copy->release();
         m_copy.reset();
@@ -287,14 +297,19 @@ bool FolderItem::RenameTo(const FolderItem& target, bool replaceExisting)
 {
     if (isNull() || target.isNull())
         return fail(ENOENT);
-    if (m_copy) {
+    if (m_copy && !m_copy->placed) {
         if (!m_copy->file)
             return fail(ENOENT);
+        struct stat info {};
+        if (::stat(native(m_copy->file->Path()).constData(), &info) == 0) {
+            m_copy->device = info.st_dev;
+            m_copy->inode = info.st_ino;
+        }
         const int error = m_copy->file->Place(target.m_path, replaceExisting);
         if (m_copy->file->Placed()) {
             // The copy is in place: the caller is done with its source.
             m_copy->release();
-            m_copy.reset();
+            m_copy->placed = true;
             m_path = target.m_path;
         }
         return error ? fail(error) : succeed();
@@ -320,6 +335,31 @@ bool FolderItem::RenameTo(const FolderItem& target, bool replaceExisting)
     if (const int error = PendingFile::FlushFolderOf(m_path))
         return fail(error);
     return succeed();
+}
+
+bool FolderItem::StillPlaced() const
+{
+    if (placedCheckHook())
+        placedCheckHook()();
+    if (!m_copy || !m_copy->placed)
+        return false;
+    // Opened, not only looked up: a network file system answers a lookup
+    // from what it remembers, an open from the server. (No lock can be held
+    // on a file just placed, so closing it drops none.)
+    const int fd = ::open(native(m_path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK |
+                                                          O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool same = ::fstat(fd, &info) == 0 && info.st_dev == m_copy->device &&
+                      info.st_ino == m_copy->inode;
+    ::close(fd);
+    return same;
+}
+
+void FolderItem::setPlacedCheckHookForTesting(std::function<void()> hook)
+{
+    placedCheckHook() = std::move(hook);
 }
 
 bool FolderItem::SameFileAs(const FolderItem& other) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 // A file or folder on the local disk, named by its absolute path; the class
@@ -51,7 +52,8 @@ public:
     // cannot make nameless files, it has a hidden temporary name instead;
     // AbsolutePath reads it either way). Answers the copy, or a nil item
     // with the error in this item's LastErrorCode (nothing is left behind
-    // then). Delete discards a copy that was never renamed.
+    // then). Delete discards a copy that was never renamed, and removes
+    // one that was.
     // The answer, nil or not, keeps this file open until RenameTo succeeds,
     // Delete is called or the last item that shares it goes away: SQLite's
     // locks are POSIX locks, which closing any descriptor of the file in
@@ -65,6 +67,14 @@ public:
     // to disk before it answers; when only that flush fails, this item
     // names target all the same, and the flush's error is the answer.
     bool RenameTo(const FolderItem& target, bool replaceExisting);
+    // After RenameTo placed a copy: whether its path still opens the very
+    // file placed (device and inode), which a removed folder, an unplugged
+    // disk or another file put there since does not.
+    bool StillPlaced() const;
+    // Runs hook as StillPlaced begins, the last moment before a caller acts
+    // on its answer, so that a test can change the disk there (an empty
+    // function ends it).
+    static void setPlacedCheckHookForTesting(std::function<void()> hook);
 
     int LastErrorCode() const { return m_lastError; }
 
