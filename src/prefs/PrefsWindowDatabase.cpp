@@ -66,13 +66,18 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
 
     FolderItem source(m_edLocation->Text() + kDatabaseName);
     const bool sourceIsFile = !source.isNull() && source.Exists() && !source.Directory();
-    // Taken before the database is closed: while another program writes to
-    // the file, the program could not connect to it again and would have to
-    // quit.
-    std::unique_ptr<ReadTransaction> readLock;
+    // A write lock, taken before the database is closed (while another
+    // program writes to the file, the program could not connect to it again
+    // and would have to quit) and held until the old file is gone: a writer
+    // that had already begun, or began during the copy, would commit into
+    // the old file after it was copied, and its change would be lost with it.
+    // Changes of the program's own connection that were never committed
+    // would keep it out; the close below discards them anyway.
+    std::unique_ptr<FileTransaction> writeLock;
     if (sourceIsFile) {
-        readLock = db->BeginReadTransaction(source);
-        if (!readLock) {
+        db->Rollback();
+        writeLock = db->BeginWriteTransaction(source);
+        if (!writeLock) {
             app->DisplayDatabaseError(false);
             return;
         }
@@ -89,7 +94,7 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     if (replacing &&
         !Globals::AskUser(QStringLiteral(
             "A file of the same name already exists in the chosen location, overwrite?"))) {
-        readLock.reset();
+        writeLock.reset();
         reconnect(savedKey);
         return;
     }
@@ -97,20 +102,27 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     // The database goes to the new folder as a complete copy under a
     // temporary name, which then takes the target's name in one step: a
     // file already there is replaced only by that rename, and whatever
-    // fails, the database is still whole in its old place. The read lock
-    // keeps other writers out of the file while it is copied.
+    // fails, the database is still whole in its old place.
     FolderItem copy = source.CopyToTemporaryFileIn(chosen);
-    readLock.reset();
-    if (copy.isNull()) {
-        Globals::ErrorMsg(QStringLiteral("Unable to move the notes database."));
+    // The copy holds the old file open, and closing it drops the lock
+    // (see FolderItem): the lock ends first.
+    const auto release = [&writeLock, &copy] {
+        writeLock.reset();
+        copy = FolderItem();
+    };
+    const auto stop = [&](const QString& message) {
+        release();
+        Globals::ErrorMsg(message);
         reconnect(savedKey);
+    };
+    if (copy.isNull()) {
+        stop(QStringLiteral("Unable to move the notes database."));
         return;
     }
     if (!copy.RenameTo(target, replacing)) {
         copy.Delete();
-        Globals::ErrorMsg(replacing ? QStringLiteral("Unable to overwrite the file.")
-                                    : QStringLiteral("Unable to move the notes database."));
-        reconnect(savedKey);
+        stop(replacing ? QStringLiteral("Unable to overwrite the file.")
+                       : QStringLiteral("Unable to move the notes database."));
         return;
     }
 
@@ -121,8 +133,7 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     const QString oldLocation = SupPrefs::GetPref(QStringLiteral("Location"));
     if (!SupPrefs::PutPref(QStringLiteral("Location"), newFolder)) {
         copy.Delete();
-        Globals::ErrorMsg(QStringLiteral("Unable to move the notes database."));
-        reconnect(savedKey);
+        stop(QStringLiteral("Unable to move the notes database."));
         return;
     }
     // The copy may be gone by now (a removable or network disk unplugged,
@@ -130,12 +141,12 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     // start must look for it where it is.
     if (!copy.StillPlaced()) {
         SupPrefs::PutPref(QStringLiteral("Location"), oldLocation);
-        Globals::ErrorMsg(QStringLiteral("Unable to move the notes database."));
-        reconnect(savedKey);
+        stop(QStringLiteral("Unable to move the notes database."));
         return;
     }
     m_edLocation->setText(newFolder);
     source.Delete();
+    release();
 
     const FolderItem moved(m_edLocation->Text() + kDatabaseName);
     if (moved.Exists() && !moved.Directory())
@@ -178,7 +189,7 @@ void PrefsWindow::btnBackup_Action(PushButton* control)
     };
     // Copied under a read lock, so that no other writer can change the file
     // or leave uncommitted pages in it while it is read.
-    std::unique_ptr<ReadTransaction> readLock = app->DB()->BeginReadTransaction(source);
+    std::unique_ptr<FileTransaction> readLock = app->DB()->BeginReadTransaction(source);
     if (!readLock) {
         app->DisplayDatabaseError(false);
         return;
@@ -189,9 +200,15 @@ void PrefsWindow::btnBackup_Action(PushButton* control)
         failed(source.LastErrorCode());
         return;
     }
-    if (!copy.RenameTo(target, replacing)) {
-        const int code = copy.LastErrorCode();
+    const bool renamed = copy.RenameTo(target, replacing);
+    const int code = copy.LastErrorCode();
+    if (!renamed)
         copy.Delete();
+    // The copy holds the database file open, and closing it drops the
+    // program's own locks on it (see FolderItem): it goes before anything
+    // else can reach the database.
+    copy = FolderItem();
+    if (!renamed) {
         failed(code);
         return;
     }

@@ -9,11 +9,13 @@
 #include "framework/controls/PushButton.h"
 #include "framework/controls/TextField.h"
 #include "framework/database/SQLDatabase.h"
+#include "framework/files/PendingFile.h"
 #include "framework/platform/SelectFolderDialog.h"
 #include "prefs/PrefsWindow.h"
 #include "support/DatabaseFixture.h"
 #include "support/FileMode.h"
 #include "support/FileSizeLimit.h"
+#include "support/OtherCopy.h"
 #include "support/ReadLock.h"
 #include "support/SpilledWrite.h"
 
@@ -390,6 +392,64 @@ TEST_F(DatabaseMaintenanceTest, MoveWhoseCopyVanishedKeepsTheOldDatabase)
             EXPECT_EQ(bytesOf(target + kName), "another file") << "left as it is";
         }
     }
+}
+
+// Another program's session that has begun to write (BEGIN IMMEDIATE, a
+// change pending) would commit into the old file after it was copied, and
+// the change would go with it: the move is refused, and the commit lands in
+// the file that stays in use. While a move runs, no writer can begin until
+// the old file is gone.
+TEST_F(DatabaseMaintenanceTest, MoveMeetsNoWriterAndLetsNoneBeginUntilTheOldFileIsGone)
+{
+    makeKeptDatabase(databaseFile(), "secret");
+    App* app = startProgram("secret");
+    // Closing the program with no window to answer would end the test
+    // process as if it had passed.
+    Application::setExitFunctionForTesting([](int) {
+        std::cerr << "the program quit\n";
+        std::abort();
+    });
+    const QString oldFile = livePath();
+    const QString oldLocation = SupPrefs::GetPref("Location");
+    const QString target = makeFolder("moved");
+    chooseFolder(target);
+    {
+        bwtest::OtherCopy session({"sql", oldFile, "secret"});
+        ASSERT_EQ(session.readLine(), "connected 0");
+        ASSERT_EQ(session.ask("BEGIN IMMEDIATE"), "0");
+        ASSERT_EQ(session.ask("UPDATE Categories SET Category = 'Theirs'"), "0");
+        withPrefs([&](PrefsWindow* p) {
+            ModalTestHook::expect(message("Database error: 5\ndatabase is locked"));
+            p->btnBrowse()->Push();
+            EXPECT_EQ(p->edLocation()->Text(), liveFolder());
+            p->btnCancel()->Push();
+        });
+        EXPECT_EQ(entriesOf(target), QStringList()) << "nothing copied";
+        EXPECT_EQ(session.ask("COMMIT"), "0");
+    }
+    EXPECT_EQ(SupPrefs::GetPref("Location"), oldLocation);
+    auto rows = app->DB()->SQLSelect("SELECT Category FROM Categories");
+    ASSERT_TRUE(rows) << "not connected";
+    EXPECT_EQ(rows->IdxField(1).StringValue(), "Theirs") << "the other session's change is kept";
+    rows.reset();
+
+    bwtest::OtherCopy session({"sql", oldFile, "secret"});
+    ASSERT_EQ(session.readLine(), "connected 0");
+    QStringList begun;
+    PendingFile::setStepHookForTesting([&](PendingFile::Step step) {
+        if (step == PendingFile::Step::Wrote && begun.isEmpty())
+            begun << "while copying: " + session.ask("BEGIN IMMEDIATE");
+    });
+    FolderItem::setPlacedCheckHookForTesting(
+        [&] { begun << "before the old file goes: " + session.ask("BEGIN IMMEDIATE"); });
+    pushOnDatabaseTab(&PrefsWindow::btnBrowse);
+    PendingFile::setStepHookForTesting({});
+    FolderItem::setPlacedCheckHookForTesting({});
+    EXPECT_EQ(begun.join("\n"), "while copying: 5\nbefore the old file goes: 5");
+    EXPECT_EQ(app->LocationFolder(), target);
+    EXPECT_FALSE(QFile::exists(oldFile));
+    EXPECT_EQ(categoriesIn(target + kName, "secret"), QStringList{"Theirs"});
+    Application::setExitFunctionForTesting(nullptr);
 }
 
 // While the move waits on the user, the database is closed; a log-out then

@@ -567,14 +567,26 @@ bool SQLDatabase::Rollback()
     return record(SqliteConnection::exec(db, "ROLLBACK"));
 }
 
-std::unique_ptr<ReadTransaction> SQLDatabase::BeginReadTransaction(const FolderItem& file)
+std::unique_ptr<FileTransaction> SQLDatabase::BeginReadTransaction(const FolderItem& file)
+{
+    return beginFileTransaction(file, false);
+}
+
+std::unique_ptr<FileTransaction> SQLDatabase::BeginWriteTransaction(const FolderItem& file)
+{
+    return beginFileTransaction(file, true);
+}
+
+std::unique_ptr<FileTransaction> SQLDatabase::beginFileTransaction(const FolderItem& file,
+                                                                   bool write)
 {
     if (file.isNull()) {
         failWith(SQLITE_CANTOPEN, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
         return nullptr;
     }
-    std::unique_ptr<ReadTransaction> transaction(new ReadTransaction);
-    if (const int rc = transaction->begin(file.AbsolutePath(), m_key.toUtf8()); rc != SQLITE_OK) {
+    std::unique_ptr<FileTransaction> transaction(new FileTransaction);
+    if (const int rc = transaction->begin(file.AbsolutePath(), m_key.toUtf8(), write);
+        rc != SQLITE_OK) {
         failWith(rc, transaction->message());
         return nullptr;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/database/DatabaseRecord.h"
-#include "framework/database/ReadTransaction.h"
+#include "framework/database/FileTransaction.h"
 #include "framework/database/RecordSet.h"
 #include "framework/files/FolderItem.h"
 
@@ -80,7 +80,13 @@ public:
     // left as it is. It waits for nothing: while another connection is
     // writing pages into the file, or about to, it fails with SQLITE_BUSY
     // (5). Nil on failure, with Error saying why.
-    std::unique_ptr<ReadTransaction> BeginReadTransaction(const FolderItem& file);
+    std::unique_ptr<FileTransaction> BeginReadTransaction(const FolderItem& file);
+    // The same with a write transaction (BEGIN IMMEDIATE), for a caller that
+    // will take the file's place: it fails with 5 also while another
+    // connection has merely begun to write, whose commit would otherwise go
+    // into the file after it was copied; and while it is held no other
+    // connection can begin.
+    std::unique_ptr<FileTransaction> BeginWriteTransaction(const FolderItem& file);
 
     // Changes the key of the open file in one step: sets a first key,
     // changes it, or removes it (an empty key). With both keys non-empty the
@@ -133,6 +139,7 @@ private:
     bool beginIfNeeded();
     bool connectTo(const QString& path, const QString& key);
     QString connectedPath() const;
+    std::unique_ptr<FileTransaction> beginFileTransaction(const FolderItem& file, bool write);
     bool rekeyInPlace(const QString& newKey);
     bool exportWithKey(const QString& newKey);
     void closeRecordSets();

@@ -307,8 +307,9 @@ bool FolderItem::RenameTo(const FolderItem& target, bool replaceExisting)
         }
         const int error = m_copy->file->Place(target.m_path, replaceExisting);
         if (m_copy->file->Placed()) {
-            // The copy is in place: the caller is done with its source.
-            m_copy->release();
+            // The source stays open as long as the caller keeps this item:
+            // it may hold a lock on it until it is done with the copy.
+            m_copy->file.reset();
             m_copy->placed = true;
             m_path = target.m_path;
         }

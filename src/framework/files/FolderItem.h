@@ -54,11 +54,12 @@ public:
     // with the error in this item's LastErrorCode (nothing is left behind
     // then). Delete discards a copy that was never renamed, and removes
     // one that was.
-    // The answer, nil or not, keeps this file open until RenameTo succeeds,
-    // Delete is called or the last item that shares it goes away: SQLite's
-    // locks are POSIX locks, which closing any descriptor of the file in
-    // this process would drop, so a caller that holds a database's shared
-    // lock while it copies the file keeps it as long as it keeps the answer.
+    // The answer, nil or not, keeps this file open until Delete discards
+    // the copy or the last item that shares it goes away, also after
+    // RenameTo: SQLite's locks are POSIX locks, which closing any descriptor
+    // of the file in this process would drop, so a caller that holds a
+    // database's lock while it copies the file, and after, keeps it as long
+    // as it keeps the answer (and no longer).
     FolderItem CopyToTemporaryFileIn(const FolderItem& folder);
     // The second half: renames this file to target in one step, so that
     // target is either what it was or this file, never missing or partly

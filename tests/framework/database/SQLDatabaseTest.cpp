@@ -27,6 +27,14 @@ protected:
         return db;
     }
 
+    // A notes database at file, keyed with key, holding the category "Work".
+    void makeWorkDatabase(const QString& key)
+    {
+        auto made = bwtest::createNotesDatabase(file, key);
+        ASSERT_TRUE(made);
+        bwtest::addCategory(*made, "Work");
+    }
+
     QStringList column(SQLDatabase& db, const QString& sql)
     {
         QStringList values;
@@ -365,11 +373,7 @@ TEST_F(SQLDatabaseTest, KeepsTheRollbackJournal)
 // the file.
 TEST_F(SQLDatabaseTest, ReadTransactionKeepsWritersOutAndWaitsForNone)
 {
-    {
-        auto made = bwtest::createNotesDatabase(file, "pw");
-        ASSERT_TRUE(made);
-        bwtest::addCategory(*made, "Work");
-    }
+    makeWorkDatabase("pw");
     // Neither connected nor pointed at the file: only the key is its own.
     SQLDatabase owner;
     owner.setEncryptionKey("pw");
@@ -401,6 +405,33 @@ TEST_F(SQLDatabaseTest, ReadTransactionKeepsWritersOutAndWaitsForNone)
     EXPECT_EQ(keyless.BeginReadTransaction(FolderItem(home.path() + "/missing.db")), nullptr);
     EXPECT_EQ(keyless.ErrorCode(), 14) << "never makes a file";
     EXPECT_FALSE(QFile::exists(home.path() + "/missing.db"));
+}
+
+// A caller about to take the file's place (a move) must meet no writer
+// that has begun, whose commit would go into the old file after it was
+// copied, and let none begin until it is done; readers may go on.
+TEST_F(SQLDatabaseTest, WriteTransactionRefusesABegunWriterAndKeepsOthersFromBeginning)
+{
+    makeWorkDatabase("pw");
+    SQLDatabase owner;
+    owner.setEncryptionKey("pw");
+    auto other = reopen("pw");
+    ASSERT_TRUE(other->SQLExecute("BEGIN IMMEDIATE"));
+    ASSERT_TRUE(other->SQLExecute("UPDATE Categories SET Category = 'Changed'"));
+    EXPECT_NE(owner.BeginReadTransaction(file), nullptr) << "a read lock would let it through";
+    EXPECT_EQ(owner.BeginWriteTransaction(file), nullptr);
+    EXPECT_EQ(owner.ErrorCode(), 5);
+    EXPECT_EQ(owner.ErrorMessage(), "database is locked");
+    ASSERT_TRUE(other->Commit());
+    {
+        auto transaction = owner.BeginWriteTransaction(file);
+        ASSERT_TRUE(transaction) << owner.ErrorMessage().toStdString();
+        EXPECT_EQ(column(*other, "SELECT Category FROM Categories"), QStringList{"Changed"});
+        EXPECT_FALSE(other->SQLExecute("BEGIN IMMEDIATE"));
+        EXPECT_EQ(other->ErrorCode(), 5);
+    }
+    EXPECT_TRUE(other->SQLExecute("BEGIN IMMEDIATE")) << "the lock ends with the transaction";
+    other->Rollback();
 }
 
 TEST_F(SQLDatabaseTest, NothingWorksWithoutAConnection)

@@ -12,6 +12,8 @@
 //                                   once its tables are in the new file,
 //                                   before it takes its name; then, given a
 //                                   line, goes on: "created CODE"
+//   other_copy sql FILE [KEY]       "connected CODE", then runs each line
+//                                   read as one statement: "CODE"
 //
 // CODE is SQLite's result code, 0 on success.
 
@@ -78,6 +80,21 @@ int create(const QString& path)
     return db.Error() ? 1 : 0;
 }
 
+int sql(const QString& path, const QString& key)
+{
+    SQLDatabase db;
+    db.setDatabaseFile(FolderItem(QFileInfo(path).absoluteFilePath()));
+    db.setEncryptionKey(key);
+    db.Connect();
+    say(QStringLiteral("connected %1").arg(db.ErrorCode()));
+    std::string line;
+    while (waitForLine(&line)) {
+        db.SQLExecute(QString::fromStdString(line));
+        say(QString::number(db.ErrorCode()));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -87,6 +104,9 @@ int main(int argc, char** argv)
         return write(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (mode == u"create" && argc == 3)
         return create(QString::fromLocal8Bit(argv[2]));
-    std::fputs("usage: other_copy write FOLDER NAME | create FILE\n", stderr);
+    if (mode == u"sql" && (argc == 3 || argc == 4))
+        return sql(QString::fromLocal8Bit(argv[2]),
+                   argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString());
+    std::fputs("usage: other_copy write FOLDER NAME | create FILE | sql FILE [KEY]\n", stderr);
     return 2;
 }
