@@ -514,6 +514,13 @@ void MainWindow::Event_Open()
     app->setNIdx(ToInteger(Val(SupPrefs::GetPref(QStringLiteral("NIdx")))));
     LoadCats(app->cidx());
     LoadNotes(app->NIdx(), true);
+    // The layout leaves the description, the secure code and Reveal enabled:
+    // until a note is shown, what the user typed there would belong to no
+    // note and be dropped once a category or a note is made.
+    if (SaveThisRecord() == -1) {
+        DisableNoteArea();
+        setModified(false);
+    }
     m_NoteList->SetFocus();
     ToolbarStatus();
 }
