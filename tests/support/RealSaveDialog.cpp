@@ -1,9 +1,11 @@
 #include "support/RealSaveDialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -19,8 +21,7 @@ namespace {
 
 // Runs action on the modal widget of type T once it is the active one;
 // gives up after about ten seconds.
-template <typename T>
-void whenModal(const std::function<void(T*)>& action, int triesLeft = 1000)
+template <typename T> void whenModal(const std::function<void(T*)>& action, int triesLeft = 1000)
 {
     QTimer::singleShot(10, [action, triesLeft] {
         if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget())) {
@@ -76,6 +77,10 @@ void answerRealSaveDialog(SaveDialogSeen* seen, const QString& typed, bool repla
             QTest::mouseClick(answer, Qt::LeftButton);
         });
         questions->start(10);
+
+        if (auto* files = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView")))
+            for (const QModelIndex& row : files->selectionModel()->selectedRows())
+                seen->highlighted << row.data().toString();
 
         QPointer<QFileDialog> guard(dialog);
         QPushButton* save = buttons->button(QDialogButtonBox::Save);

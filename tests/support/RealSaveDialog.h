@@ -9,9 +9,10 @@ namespace bwtest {
 // what became of it.
 struct SaveDialogSeen {
     bool shown = false;
-    QString proposed;      // the name field's text when the dialog came up
-    QStringList questions; // the questions about replacing a file, as asked
-    bool leftOpen = false; // still up after Save: then cancelled
+    QString proposed;        // the name field's text when the dialog came up
+    QStringList highlighted; // the files its list highlights as Save is pressed
+    QStringList questions;   // the questions about replacing a file, as asked
+    bool leftOpen = false;   // still up after Save: then cancelled
 };
 
 // Answers the next real save-file dialog once it is up, as the user does:

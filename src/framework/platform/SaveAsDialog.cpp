@@ -1,10 +1,12 @@
 #include "framework/platform/SaveAsDialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -35,12 +37,12 @@ QString filterText(const FileType& type)
 // Qt's own dialog (the one used where the desktop offers none) reads double
 // quotes in its name field as a list of names, "a" "b", and has no way to
 // escape one: the name Notes on "Hamlet" act 1.txt would save to the file
-// Hamlet, after asking to replace it when it exists, and a name it reads as
-// no file at all leaves Save disabled. Saving takes exactly one file, so
-// here a name with a quote names one file, quotes and all: the one the user
-// sees. Names without a quote are left to Qt. (Without Q_OBJECT the
-// desktop's own dialog is still used where there is one; it reads the name
-// as it stands.)
+// Hamlet, after asking to replace it when it exists; the list highlights
+// Hamlet, and a name it reads as no file at all leaves Save disabled.
+// Saving takes exactly one file, so here a name with a quote names one
+// file, quotes and all: the one the user sees. Names without a quote are
+// left to Qt. (Without Q_OBJECT the desktop's own dialog is still used
+// where there is one; it reads the name as it stands.)
 class OneFileSaveDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
@@ -66,11 +68,10 @@ public:
             return;
         }
         if (file.exists() && !testOption(DontConfirmOverwrite) &&
-            QMessageBox::warning(this, windowTitle(),
-                                 tr("%1 already exists.\nDo you want to replace it?")
-                                     .arg(file.fileName()),
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) != QMessageBox::Yes)
+            QMessageBox::warning(
+                this, windowTitle(),
+                tr("%1 already exists.\nDo you want to replace it?").arg(file.fileName()),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
         m_quotedChoice = file.absoluteFilePath();
         QDialog::accept();
@@ -85,21 +86,22 @@ protected:
         // Qt's own widgets, by the names its form gives them; a desktop's
         // dialog has none.
         m_nameField = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        m_files = findChild<QAbstractItemView*>(QStringLiteral("listView"));
         const auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
         m_save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
-        if (!m_nameField || !m_save)
+        if (!m_nameField || !m_files || !m_save)
             return;
-        // After Qt's own handling of the change, which sets Save by its
-        // reading of the name.
-        connect(m_nameField, &QLineEdit::textChanged, this, [this] { keepSaveEnabled(); });
+        // After Qt's own handling of the change, which picks the list's
+        // file and sets Save by its reading of the name.
+        connect(m_nameField, &QLineEdit::textChanged, this, [this] { followQuotedName(); });
         m_save->installEventFilter(this);
-        keepSaveEnabled();
+        followQuotedName();
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == m_save && event->type() == QEvent::EnabledChange)
-            keepSaveEnabled();
+            followQuotedName();
         return QFileDialog::eventFilter(watched, event);
     }
 
@@ -109,13 +111,22 @@ private:
         return m_nameField && m_nameField->isVisible() && m_nameField->text().contains(u'"');
     }
 
-    void keepSaveEnabled()
+    // The list highlights only the file the name names, and Save takes it.
+    void followQuotedName()
     {
-        if (m_save && !m_save->isEnabled() && hasQuotedName())
+        if (!m_files || !m_save || !hasQuotedName())
+            return;
+        QItemSelectionModel* selection = m_files->selectionModel();
+        const QModelIndexList rows = selection->selectedRows();
+        if (!rows.isEmpty() &&
+            (rows.size() > 1 || rows.constFirst().data().toString() != m_nameField->text()))
+            selection->clearSelection();
+        if (!m_save->isEnabled())
             m_save->setEnabled(true);
     }
 
     QPointer<QLineEdit> m_nameField;
+    QPointer<QAbstractItemView> m_files;
     QPointer<QPushButton> m_save;
     QString m_quotedChoice;
 };

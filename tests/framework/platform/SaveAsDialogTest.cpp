@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -128,6 +129,9 @@ TEST(SaveAsDialog, AnswersTheFileWhoseNameTheFieldShowsQuotesIncluded)
         const FolderItem chosen = dialog.ShowModal();
         ASSERT_TRUE(seen.shown);
         EXPECT_EQ(seen.proposed, c.proposed);
+        const QString named = QFileInfo(c.typed.isNull() ? c.proposed : c.typed).fileName();
+        for (const QString& highlighted : seen.highlighted)
+            EXPECT_EQ(highlighted, named) << "the list shows no other file as the one chosen";
         EXPECT_EQ(seen.questions, c.questions);
         EXPECT_EQ(chosen.isNull() ? QString() : chosen.AbsolutePath(),
                   c.chosen.isEmpty() ? QString() : folder.filePath(c.chosen));
