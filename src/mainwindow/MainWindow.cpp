@@ -478,20 +478,29 @@ void MainWindow::Event_Open()
 
     if (SupPrefs::PrefFileName().isEmpty()) {
         // The very first run: the defaults, in this order. The first write
-        // makes the file.
-        SupPrefs::PutPref(QStringLiteral("CatHeight"), Str(Height() / 3.0));
-        SupPrefs::PutPref(QStringLiteral("Location"), App::instance()->LocationFolder());
-        SupPrefs::PutPref(QStringLiteral("PrintWhat"), QStringLiteral("0"));
-        SupPrefs::PutPref(QStringLiteral("ConfirmDelete"), QStringLiteral("True"));
-        SupPrefs::PutPref(QStringLiteral("ClearAfterQuit"), QStringLiteral("False"));
-        SupPrefs::PutPref(QStringLiteral("Master"), QStringLiteral("True"));
-        SupPrefs::PutPref(QStringLiteral("FontType"), m_edNote->TextFont());
-        SupPrefs::PutPref(QStringLiteral("FontSize"), Str(m_edNote->TextSize()));
-        SupPrefs::PutPref(QStringLiteral("FontColour"), QStringLiteral("#000000"));
-        SupPrefs::PutPref(QStringLiteral("BackColour"), QStringLiteral("#FFFFFF"));
-        SupPrefs::PutPref(QStringLiteral("WordCount"), QStringLiteral("True"));
-        SupPrefs::PutPref(QStringLiteral("CursorInNote"), QStringLiteral("True"));
-        SupPrefs::PutPref(QStringLiteral("CursorToEnd"), QStringLiteral("True"));
+        // makes the file. Each is tried even when one before failed: a
+        // reader takes a missing key as off, and the deletion question
+        // would then never be asked.
+        bool stored = true;
+        const auto put = [&stored](const char* key, const QString& value) {
+            stored = SupPrefs::PutPref(QLatin1String(key), value) && stored;
+        };
+        put("CatHeight", Str(Height() / 3.0));
+        put("Location", App::instance()->LocationFolder());
+        put("PrintWhat", QStringLiteral("0"));
+        put("ConfirmDelete", QStringLiteral("True"));
+        put("ClearAfterQuit", QStringLiteral("False"));
+        put("Master", QStringLiteral("True"));
+        put("FontType", m_edNote->TextFont());
+        put("FontSize", Str(m_edNote->TextSize()));
+        put("FontColour", QStringLiteral("#000000"));
+        put("BackColour", QStringLiteral("#FFFFFF"));
+        put("WordCount", QStringLiteral("True"));
+        put("CursorInNote", QStringLiteral("True"));
+        put("CursorToEnd", QStringLiteral("True"));
+        // No window is on screen yet: the box of its own.
+        if (!stored)
+            Globals::ErrorBox(QStringLiteral("Unable to save the preferences."));
     }
 
     App* app = App::instance();
@@ -514,6 +523,13 @@ void MainWindow::Event_Open()
     app->setNIdx(ToInteger(Val(SupPrefs::GetPref(QStringLiteral("NIdx")))));
     LoadCats(app->cidx());
     LoadNotes(app->NIdx(), true);
+    // The layout leaves the description, the secure code and Reveal enabled:
+    // until a note is shown, what the user typed there would belong to no
+    // note and be dropped once a category or a note is made.
+    if (SaveThisRecord() == -1) {
+        DisableNoteArea();
+        setModified(false);
+    }
     m_NoteList->SetFocus();
     ToolbarStatus();
 }

@@ -342,33 +342,52 @@ void PrefsWindow::TabPanel1_Change(TabPanel* control)
 void PrefsWindow::btnSave_Action(PushButton* control)
 {
     Q_UNUSED(control);
-    SupPrefs::PutPref(QStringLiteral("ConfirmDelete"), boolText(m_cbConfirm->Value()));
-    SupPrefs::PutPref(QStringLiteral("ClearAfterQuit"), boolText(m_cbClearAfterQuit->Value()));
-    SupPrefs::PutPref(QStringLiteral("Master"), boolText(m_cbMaster->Value()));
+    // Each setting is stored, then applied, in this order. One that cannot
+    // be stored (a full disk, a folder that refuses the file) ends the
+    // saving there: neither it nor those after it are stored or applied. The
+    // window then stays open with what the user set, for OK once more (after
+    // making room, say) or Cancel.
+    const auto storeAndApply = [this] {
+        const auto put = [](const char* key, const QString& value) {
+            return SupPrefs::PutPref(QLatin1String(key), value);
+        };
+        if (!put("ConfirmDelete", boolText(m_cbConfirm->Value())) ||
+            !put("ClearAfterQuit", boolText(m_cbClearAfterQuit->Value())) ||
+            !put("Master", boolText(m_cbMaster->Value())))
+            return false;
 
-    const FolderItem location(m_edLocation->Text());
-    if (location.isNull() || !location.Exists() || !location.Directory())
-        m_edLocation->setText(App::instance()->LocationFolder());
-    SupPrefs::PutPref(QStringLiteral("Location"), m_edLocation->Text());
+        const FolderItem location(m_edLocation->Text());
+        if (location.isNull() || !location.Exists() || !location.Directory())
+            m_edLocation->setText(App::instance()->LocationFolder());
+        if (!put("Location", m_edLocation->Text()))
+            return false;
 
-    SupPrefs::PutPref(QStringLiteral("FontType"), m_bbFontType->Caption());
-    SupPrefs::PutPref(QStringLiteral("FontSize"), m_bbFontSize->Caption());
-    SupPrefs::PutPref(QStringLiteral("FontColour"), m_ColorWellf->getColorAsHexString());
-    SupPrefs::PutPref(QStringLiteral("BackColour"), m_ColorWellb->getColorAsHexString());
-    MainWindow::instance()->SetFontAndColour();
+        if (!put("FontType", m_bbFontType->Caption()) ||
+            !put("FontSize", m_bbFontSize->Caption()) ||
+            !put("FontColour", m_ColorWellf->getColorAsHexString()) ||
+            !put("BackColour", m_ColorWellb->getColorAsHexString()))
+            return false;
+        MainWindow::instance()->SetFontAndColour();
 
-    const QString wordCount = boolText(m_cbWordCount->Value());
-    const bool wordCountChanged = SupPrefs::GetPref(QStringLiteral("WordCount")) != wordCount;
-    SupPrefs::PutPref(QStringLiteral("WordCount"), wordCount);
-    Globals::WordCount = m_cbWordCount->Value();
-    if (wordCountChanged)
-        MainWindow::instance()->UpdatePos();
+        const QString wordCount = boolText(m_cbWordCount->Value());
+        const bool wordCountChanged = SupPrefs::GetPref(QStringLiteral("WordCount")) != wordCount;
+        if (!put("WordCount", wordCount))
+            return false;
+        Globals::WordCount = m_cbWordCount->Value();
+        if (wordCountChanged)
+            MainWindow::instance()->UpdatePos();
 
-    SupPrefs::PutPref(QStringLiteral("CursorInNote"), boolText(m_cbCursorInNote->Value()));
-    SupPrefs::PutPref(QStringLiteral("CursorToEnd"), boolText(m_cbCursorToEnd->Value()));
-    Globals::CursorInNote = m_cbCursorInNote->Value();
-    Globals::CursorToEnd = m_cbCursorToEnd->Value();
-
+        if (!put("CursorInNote", boolText(m_cbCursorInNote->Value())) ||
+            !put("CursorToEnd", boolText(m_cbCursorToEnd->Value())))
+            return false;
+        Globals::CursorInNote = m_cbCursorInNote->Value();
+        Globals::CursorToEnd = m_cbCursorToEnd->Value();
+        return true;
+    };
+    if (!storeAndApply()) {
+        Globals::ErrorMsg(QStringLiteral("Unable to save the preferences."));
+        return;
+    }
     Close();
 }
 

@@ -17,6 +17,8 @@
 #include "framework/menus/MenuBar.h"
 #include "mainwindow/MenuBar1.h"
 #include "mainwindow/Toolbar1.h"
+#include "support/FileSizeLimit.h"
+#include "support/NotesProgram.h"
 
 #include <QApplication>
 #include <QFile>
@@ -160,6 +162,52 @@ TEST_F(MainWindowTest, FirstRunWritesTheThirteenPreferencesInOrder)
     EXPECT_TRUE(Globals::CursorToEnd);
     EXPECT_EQ(window->CatList()->Height(), 126);
 }
+
+// First-run defaults that cannot all be stored are not lost without a word,
+// and the user is told once, not once for each of them.
+struct FirstRunCap {
+    const char* name;
+    qint64 bytes;    // what the file may grow to
+    bool someStored; // the first keys fit
+};
+
+void PrintTo(const FirstRunCap& cap, std::ostream* os)
+{
+    *os << cap.name;
+}
+
+class FirstRunFailingTest : public MainWindowTest,
+                            public ::testing::WithParamInterface<FirstRunCap> {};
+
+TEST_P(FirstRunFailingTest, SaysOnceThatThePreferencesCouldNotBeSaved)
+{
+    ASSERT_TRUE(SupPrefs::PrefFileName().isEmpty());
+    ModalTestHook::expect(
+        bwtest::NotesProgramTest::message("Unable to save the preferences.", "NotifyBoxWindow"));
+    {
+        bwtest::FileSizeLimit limit(GetParam().bytes);
+        open();
+    }
+    EXPECT_EQ(ModalTestHook::pendingActions(), 0) << "the message came";
+    // What was stored are the first keys of a first run, as it writes them.
+    const QStringList keys = {"CatHeight",      "Location",   "PrintWhat", "ConfirmDelete",
+                              "ClearAfterQuit", "Master",     "FontType",  "FontSize",
+                              "FontColour",     "BackColour", "WordCount", "CursorInNote",
+                              "CursorToEnd"};
+    QStringList stored;
+    for (const QString& line : prefLines())
+        stored << line.section('=', 0, 0);
+    EXPECT_EQ(!stored.isEmpty(), GetParam().someStored);
+    EXPECT_LT(stored.size(), keys.size());
+    EXPECT_EQ(stored, keys.mid(0, stored.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Caps, FirstRunFailingTest,
+                         ::testing::Values(FirstRunCap{"NothingCanBeWritten", 8, false},
+                                           FirstRunCap{"TheFileStopsGrowingPartWay", 100, true}),
+                         [](const ::testing::TestParamInfo<FirstRunCap>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(MainWindowTest, LaterStartWritesNoPreference)
 {

@@ -11,7 +11,9 @@
 #include "framework/text/Date.h"
 #include "mainwindow/MainWindow.h"
 #include "support/ReadLock.h"
+#include "support/RealSaveDialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -200,6 +202,38 @@ TEST_F(NotesTest, ExportNoteWritesTheEditorsTextThroughTheSaveDialog)
     ModalTestHook::expect(message("Unable to export the text to file."));
     window->ExportNote();
     SaveAsDialog::setAnswerForTesting(nullptr);
+}
+
+// Through Qt's own dialog, which reads double quotes in its name field as a
+// list of names: the file written is the one the field shows, and a file
+// named by the quoted part stays as it was.
+TEST_F(NotesTest, ExportNoteWritesTheFileTheDialogShowsQuotesIncluded)
+{
+    const qint64 cat = addCategory("Work");
+    addNote(cat, R"(Notes on "Hamlet" act 1)", "To be, or not to be");
+    startProgram();
+    const QDir documents(SpecialFolder::Documents().AbsolutePath());
+    ASSERT_TRUE(documents.mkpath("."));
+    auto contents = [&documents](const QString& name) {
+        QFile file(documents.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : "<missing>";
+    };
+    QFile decoy(documents.filePath("Hamlet"));
+    ASSERT_TRUE(decoy.open(QIODevice::WriteOnly));
+    decoy.write("someone else's file");
+    decoy.close();
+
+    // A user who answers Yes to whatever the dialog asks.
+    bwtest::SaveDialogSeen seen;
+    bwtest::answerRealSaveDialog(&seen, {}, true);
+    window->ExportNote();
+    EXPECT_EQ(seen.proposed, R"(Notes on "Hamlet" act 1.txt)");
+    EXPECT_EQ(seen.questions, QStringList()) << "nothing to replace";
+    EXPECT_FALSE(seen.leftOpen);
+    EXPECT_EQ(contents("Hamlet"), "someone else's file");
+    EXPECT_EQ(contents(R"(Notes on "Hamlet" act 1.txt)"), "To be, or not to be");
+    EXPECT_EQ(documents.entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"Hamlet", R"(Notes on "Hamlet" act 1.txt)"}));
 }
 
 TEST_F(NotesTest, ExportNoteProposesTheDescriptionWithEveryControlCharacterAsADash)

@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/Pictures.h"
 #include "core/SupPrefs.h"
+#include "dialogs/CategoryWindow.h"
 #include "framework/app/ModalTestHook.h"
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/Label.h"
@@ -15,8 +16,10 @@
 #include "framework/text/Date.h"
 #include "mainwindow/MainWindow.h"
 #include "security/SecureCodeWindow.h"
+#include "support/Mouse.h"
 #include "support/ReadLock.h"
 
+#include <QApplication>
 #include <QTest>
 
 using NotesTest = bwtest::NotesProgramTest;
@@ -278,3 +281,87 @@ TEST_F(NotesTest, CategorySwitchSavesTheEditAndShowsTheFirstNoteOfTheNewCategory
     EXPECT_EQ(window->edNote()->Text(), "first text");
     EXPECT_FALSE(window->Modified());
 }
+
+// With no note shown the note area is empty and takes no typing, whichever
+// way it came to show none: text typed there would belong to no note and be
+// lost once a category or a note is made.
+struct NoNoteShown {
+    const char* name;
+    bool categories;   // "Empty" and "Work" with one note, or none at all
+    QString startCidx; // the stored category row, when there is one
+    std::function<void(MainWindow*)> reach;
+};
+
+void PrintTo(const NoNoteShown& state, std::ostream* os)
+{
+    *os << state.name;
+}
+
+class NoteAreaTest : public bwtest::NotesProgramTest,
+                     public ::testing::WithParamInterface<NoNoteShown> {};
+
+TEST_P(NoteAreaTest, IsAsDisablingLeavesItAndTakesNoTyping)
+{
+    if (GetParam().categories) {
+        addCategory("Empty");
+        addNote(addCategory("Work"), "Plan", "stored");
+    } else {
+        makeDatabase();
+    }
+    if (!GetParam().startCidx.isNull())
+        SupPrefs::PutPref("CIdx", GetParam().startCidx);
+    startProgram();
+    window->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget()));
+    GetParam().reach(window);
+    ASSERT_EQ(window->NoteList()->ListCount(), 0);
+
+    TextArea* description = window->edDescription();
+    TextField* code = window->edSecureCode();
+    for (Control* control :
+         std::initializer_list<Control*>{window->edNote(), description, code, window->cbReveal()})
+        EXPECT_FALSE(control->Enabled()) << control->Name().toStdString();
+    EXPECT_FALSE(window->cbReveal()->Value());
+    EXPECT_EQ(window->SaveThisRecord(), -1);
+    for (Control* field : std::initializer_list<Control*>{description, code}) {
+        SCOPED_TRACE(field->Name().toStdString());
+        bwtest::mouseClick(field, 5, 5);
+        EXPECT_NE(QApplication::focusWidget(), field->widget());
+        QTest::keyClicks(field->widget(), "typed");
+    }
+    EXPECT_EQ(description->Text(), "");
+    EXPECT_EQ(code->Text(), "");
+    EXPECT_EQ(window->edNote()->Text(), "");
+    EXPECT_FALSE(window->Modified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, NoteAreaTest,
+    ::testing::Values(
+        NoNoteShown{"FirstStartWithoutACategory", false, {}, [](MainWindow*) {}},
+        NoNoteShown{"StartWithNoCategorySelected", true, "-1",
+                    [](MainWindow* window) { ASSERT_EQ(window->CatList()->ListIndex(), -1); }},
+        NoNoteShown{"ACategoryMadeOnTheFirstStart", false, {},
+                    [](MainWindow* window) {
+                        ModalTestHook::expect([](Window* shown) {
+                            auto* dialog = qobject_cast<CategoryWindow*>(shown);
+                            ASSERT_NE(dialog, nullptr);
+                            QTest::keyClicks(dialog->edCategoryName()->widget(), "Garden");
+                            dialog->btnSave()->Push();
+                        });
+                        window->EditCategory(true);
+                        ASSERT_EQ(window->CatList()->ListIndex(), 0);
+                    }},
+        NoNoteShown{"AnEmptyCategoryAtStart", true, {},
+                    [](MainWindow* window) {
+                        ASSERT_EQ(window->CatList()->Cell(window->CatList()->ListIndex(), 0),
+                                  "Empty");
+                    }},
+        NoNoteShown{"AnEmptyCategoryAfterANote", true, {},
+                    [](MainWindow* window) {
+                        Listbox* cats = window->CatList();
+                        cats->setListIndex(bwtest::NotesProgramTest::rowOf(cats, "Work"));
+                        ASSERT_TRUE(window->edDescription()->Enabled()) << "its note shown";
+                        cats->setListIndex(bwtest::NotesProgramTest::rowOf(cats, "Empty"));
+                    }}),
+    [](const ::testing::TestParamInfo<NoNoteShown>& info) { return std::string(info.param.name); });

@@ -17,9 +17,11 @@
 #include "prefs/PrefsWindow.h"
 #include "security/ChangeMasterWindow.h"
 #include "security/RemoveMasterWindow.h"
+#include "support/FileSizeLimit.h"
 #include "support/Mouse.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QUrl>
@@ -70,6 +72,41 @@ protected:
         PrefsTest::SetUp();
         makeKeptDatabase(databaseFile());
         startProgram();
+    }
+
+    // Every setting of the General tab made other than it was: each box
+    // flipped, size 72, font, and the colours #010203 and #040506.
+    static void changeEverySetting(PrefsWindow* p, const QString& font)
+    {
+        for (CheckBox* box : {p->cbConfirm(), p->cbClearAfterQuit(), p->cbMaster(),
+                              p->cbWordCount(), p->cbCursorInNote(), p->cbCursorToEnd()})
+            box->setValue(!box->Value());
+        choose(p->bbFontSize(), "72");
+        choose(p->bbFontType(), font);
+        pick(p->ColorWellf(), Color::RGB(1, 2, 3));
+        pick(p->ColorWellb(), Color::RGB(4, 5, 6));
+    }
+
+    // What storing the settings changes, as it stands now.
+    struct Untouched {
+        QByteArray file;
+        bool wordCount, cursorInNote, cursorToEnd;
+        QString editorFont;
+    };
+    Untouched untouched() const
+    {
+        journal->calls.clear();
+        return {prefFileBytes(), Globals::WordCount, Globals::CursorInNote, Globals::CursorToEnd,
+                window->edNote()->TextFont()};
+    }
+    void expectUntouched(const Untouched& before) const
+    {
+        EXPECT_EQ(prefFileBytes(), before.file);
+        EXPECT_EQ(Globals::WordCount, before.wordCount);
+        EXPECT_EQ(Globals::CursorInNote, before.cursorInNote);
+        EXPECT_EQ(Globals::CursorToEnd, before.cursorToEnd);
+        EXPECT_TRUE(journal->calls.empty()) << "nothing applied to the main window";
+        EXPECT_EQ(window->edNote()->TextFont(), before.editorFont);
     }
 };
 
@@ -244,28 +281,89 @@ TEST_F(PrefsWindowTest, CancelEscapeAndTheCloseBoxStoreNothing)
     SupPrefs::PutPref("WordCount", "True");
     for (const auto& [name, close] : closers) {
         SCOPED_TRACE(name);
-        const QByteArray before = prefFileBytes();
-        const bool wordCount = Globals::WordCount, inNote = Globals::CursorInNote,
-                   toEnd = Globals::CursorToEnd;
-        const QString editorFont = window->edNote()->TextFont();
-        journal->calls.clear();
+        const Untouched before = untouched();
         withPrefs([&](PrefsWindow* p) {
-            for (CheckBox* box : {p->cbConfirm(), p->cbClearAfterQuit(), p->cbMaster(),
-                                  p->cbWordCount(), p->cbCursorInNote(), p->cbCursorToEnd()})
-                box->setValue(!box->Value());
-            choose(p->bbFontSize(), "72");
-            choose(p->bbFontType(), someOtherFont(p->bbFontType()->Caption()));
-            pick(p->ColorWellf(), Color::RGB(1, 2, 3));
-            pick(p->ColorWellb(), Color::RGB(4, 5, 6));
+            changeEverySetting(p, someOtherFont(p->bbFontType()->Caption()));
             close(p);
             EXPECT_TRUE(p->isClosed());
         });
-        EXPECT_EQ(prefFileBytes(), before);
-        EXPECT_EQ(Globals::WordCount, wordCount);
-        EXPECT_EQ(Globals::CursorInNote, inNote);
-        EXPECT_EQ(Globals::CursorToEnd, toEnd);
-        EXPECT_TRUE(journal->calls.empty()) << "nothing applied to the main window";
-        EXPECT_EQ(window->edNote()->TextFont(), editorFont);
+        expectUntouched(before);
+    }
+}
+
+// A preference that cannot be stored is not lost without a word: OK says so
+// and the window stays open with what the user set, none of it applied;
+// OK once the file can be written again stores and applies it all.
+TEST_F(PrefsWindowTest, OkThatCannotStoreSaysSoAndKeepsTheWindowAsTheUserSetIt)
+{
+    struct Case {
+        const char* name;
+        // Makes every write of the preferences fail until the answer goes.
+        std::function<std::shared_ptr<void>()> breakWrites;
+    };
+    const std::vector<Case> cases = {
+        {"the file cannot grow (a full disk)",
+         [] { return std::make_shared<bwtest::FileSizeLimit>(16); }},
+        {"a folder where the file belongs",
+         [] {
+             const QString path = SupPrefs::PrefFileName();
+             const QByteArray bytes = prefFileBytes();
+             EXPECT_TRUE(QFile::remove(path));
+             EXPECT_TRUE(QDir().mkpath(path + "/inside"));
+             return std::shared_ptr<void>(nullptr, [path, bytes](void*) {
+                 QDir(path).removeRecursively();
+                 QFile file(path);
+                 EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SupPrefs::PutPref("WordCount", "True");
+        const Untouched before = untouched();
+        const QString font = someOtherFont(before.editorFont);
+        std::vector<std::pair<QString, bool>> ticks; // key, tick set
+        withPrefs([&](PrefsWindow* p) {
+            changeEverySetting(p, font);
+            const std::vector<std::pair<QString, CheckBox*>> boxes = {
+                {"ConfirmDelete", p->cbConfirm()},
+                {"ClearAfterQuit", p->cbClearAfterQuit()},
+                {"Master", p->cbMaster()},
+                {"WordCount", p->cbWordCount()},
+                {"CursorInNote", p->cbCursorInNote()},
+                {"CursorToEnd", p->cbCursorToEnd()}};
+            for (const auto& [key, box] : boxes)
+                ticks.emplace_back(key, box->Value());
+            {
+                const std::shared_ptr<void> broken = c.breakWrites();
+                ModalTestHook::expect(message("Unable to save the preferences.", "NotifyWindow"));
+                p->btnSave()->Push();
+            }
+            ASSERT_EQ(ModalTestHook::pendingActions(), 0) << "the message came";
+            ASSERT_FALSE(p->isClosed());
+            for (std::size_t i = 0; i < boxes.size(); ++i)
+                EXPECT_EQ(boxes[i].second->Value(), ticks[i].second)
+                    << boxes[i].first.toStdString();
+            EXPECT_EQ(p->bbFontSize()->Caption(), "72");
+            EXPECT_EQ(p->bbFontType()->Caption(), font);
+            EXPECT_EQ(p->ColorWellf()->getColorAsHexString(), "#010203");
+            EXPECT_EQ(p->ColorWellb()->getColorAsHexString(), "#040506");
+            expectUntouched(before);
+
+            p->btnSave()->Push();
+            EXPECT_TRUE(p->isClosed()) << "stored at the second OK";
+        });
+        const QMap<QString, QString> stored = prefs();
+        for (const auto& [key, ticked] : ticks)
+            EXPECT_EQ(stored[key], QString(ticked ? "True" : "False")) << key.toStdString();
+        EXPECT_EQ(stored["FontSize"], "72");
+        EXPECT_EQ(stored["FontType"], font);
+        EXPECT_EQ(stored["FontColour"], "#010203");
+        EXPECT_EQ(stored["BackColour"], "#040506");
+        EXPECT_FALSE(Globals::WordCount);
+        EXPECT_EQ(Globals::CursorInNote, !before.cursorInNote);
+        EXPECT_EQ(Globals::CursorToEnd, !before.cursorToEnd);
+        EXPECT_EQ(window->edNote()->TextFont(), font);
     }
 }
 

@@ -9,8 +9,9 @@
 
 // The save-file dialog: the user picks a folder and a name for a new file.
 // ShowModal waits until the dialog is closed and answers the chosen file, or
-// nil when the user cancelled. Choosing a file that exists has the user
-// confirm replacing it first.
+// nil when the user cancelled. The file is the one whose name the dialog
+// shows, whatever characters it holds (double quotes too). Choosing a file
+// that exists has the user confirm replacing it first.
 class SaveAsDialog {
 public:
     QString Title() const { return m_title; }
