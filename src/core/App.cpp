@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/SupPrefs.h"
+#include "framework/app/Window.h"
 #include "framework/database/SQLDatabase.h"
 #include "framework/files/FolderItem.h"
 #include "framework/files/SpecialFolder.h"
@@ -211,8 +212,20 @@ void App::LogInTail()
     MainWindow* window = MainWindow::instance();
     window->SetWindowPos();
     window->setVisible(true);
-    window->LoadCats(m_cidx);
-    window->LoadNotes(m_NIdx, true);
+    // A question or dialog that went away with the window (minimised
+    // together) is still waiting for its answer, and its command acts on the
+    // lists as the user saw them when asking: reloaded by row numbers under
+    // it, they would put other notes in their place. They are filled again
+    // once the last modal window has gone and its command is done.
+    if (!m_listsReloadWaiting) {
+        m_listsReloadWaiting = true;
+        Window::whenNoModalWindow(this, [this] {
+            m_listsReloadWaiting = false;
+            MainWindow* shown = MainWindow::instance();
+            shown->LoadCats(m_cidx);
+            shown->LoadNotes(m_NIdx, true);
+        });
+    }
     m_WasClosed = false;
 }
 

@@ -78,7 +78,7 @@ protected:
     void Event_Open() override;
 
     // The common end of every successful log-in: the main window placed,
-    // shown and filled, WasClosed cleared.
+    // shown and filled (once no modal window is open), WasClosed cleared.
     void LogInTail();
 
 private:
@@ -92,6 +92,7 @@ private:
     bool m_WasClosed = false;
     bool m_LoggingIn = false;
     bool m_FirstTime = true;
+    bool m_listsReloadWaiting = false;
 };
 
 // Items of the application's menu bar, found by name anywhere in it;

@@ -69,6 +69,18 @@ void MoveToWindow::Event_Open()
     // Type-ahead works from the first key.
     m_Listbox1->SetFocus();
 
+    // The category and the notes the user chose, by ID, as the dialog
+    // opens: OK moves exactly these, whatever becomes of the main window's
+    // lists while the dialog is up.
+    MainWindow* main = MainWindow::instance();
+    Listbox* cats = main->CatList();
+    const QString current = cats->Cell(cats->ListIndex(), 1);
+    m_fromCategoryId = ToInteger(Val(current));
+    Listbox* notes = main->NoteList();
+    for (int row = 0; row < notes->ListCount(); ++row)
+        if (notes->Selected(row))
+            m_noteIds << ToInteger(Val(notes->Cell(row, 1)));
+
     App* app = App::instance();
     SQLDatabase* db = app->DB();
     auto rs = db->SQLSelect("SELECT ID, Category FROM Categories");
@@ -76,8 +88,6 @@ void MoveToWindow::Event_Open()
         app->DisplayDatabaseError(false);
         return;
     }
-    Listbox* cats = MainWindow::instance()->CatList();
-    const QString current = cats->Cell(cats->ListIndex(), 1);
     for (; !rs->EOF(); rs->MoveNext()) {
         const QString id = rs->Field("ID").StringValue();
         if (id != current)
@@ -111,22 +121,17 @@ void MoveToWindow::btnOk_Action()
     }
     const int target = ToInteger(Val(m_Listbox1->Cell(m_Listbox1->ListIndex(), 1)));
     MainWindow* main = MainWindow::instance();
-    Listbox* cats = main->CatList();
-    if (ToInteger(Val(cats->Cell(cats->ListIndex(), 1))) == target) {
+    if (m_fromCategoryId == target) {
         Globals::ErrorMsg("You cannot move notes to the same category.");
         return;
     }
 
     App* app = App::instance();
     SQLDatabase* db = app->DB();
-    Listbox* notes = main->NoteList();
     bool errors = false;
     bool wrote = false;
     bool shownNoteMoved = false;
-    for (int row = 0; row < notes->ListCount(); ++row) {
-        if (!notes->Selected(row))
-            continue;
-        const int noteId = ToInteger(Val(notes->Cell(row, 1)));
+    for (const int noteId : std::as_const(m_noteIds)) {
         auto rs = db->SQLSelect("SELECT * FROM Notes WHERE ID = '" +
                                 main->EscapeSQLData(QString::number(noteId)) + "'");
         if (db->Error() || !rs) {

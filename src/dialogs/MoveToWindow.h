@@ -2,6 +2,8 @@
 
 #include "framework/app/Window.h"
 
+#include <QList>
+
 class Canvas;
 class Graphics;
 class Label;
@@ -32,6 +34,10 @@ protected:
     void Event_Open() override;
 
 private:
+    // The current category and the selected notes of the main window when
+    // the dialog opened.
+    int m_fromCategoryId = 0;
+    QList<int> m_noteIds;
     Label* m_stMsg = nullptr;
     Canvas* m_Canvas1 = nullptr;
     Listbox* m_Listbox1 = nullptr;

@@ -12,6 +12,9 @@
 #include "framework/database/SQLDatabase.h"
 #include "framework/text/TextFunctions.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 int rowId(Listbox* list, int row)
@@ -53,6 +56,21 @@ void MainWindow::DeleteCategory()
         return;
     }
     const bool several = m_CatList->SelCount() >= 2;
+    // The categories the user chose, by ID, taken before the question: the
+    // answer is about these, whatever becomes of the list while it is up.
+    struct Chosen {
+        int row;
+        int id;
+    };
+    std::vector<Chosen> chosen;
+    if (several) {
+        for (int row = m_CatList->ListCount() - 1; row >= 0; --row)
+            if (m_CatList->Selected(row))
+                chosen.push_back({row, rowId(m_CatList, row)});
+    } else {
+        chosen.push_back({m_CatList->ListIndex(), rowId(m_CatList, m_CatList->ListIndex())});
+    }
+    const quint64 rowsAsked = m_CatList->contentVersion();
     if (SupPrefs::GetPref(QStringLiteral("ConfirmDelete")) == QLatin1String("True")) {
         QString question = QStringLiteral("Are you sure you want to delete ");
         if (several)
@@ -63,6 +81,17 @@ void MainWindow::DeleteCategory()
         question += QLatin1Char('?');
         if (!Globals::AskUser(question))
             return;
+    }
+    if (m_CatList->contentVersion() != rowsAsked) {
+        // Their rows now, from the last up; -1 for one no longer listed.
+        for (Chosen& category : chosen) {
+            category.row = -1;
+            for (int row = 0; row < m_CatList->ListCount(); ++row)
+                if (rowId(m_CatList, row) == category.id)
+                    category.row = row;
+        }
+        std::stable_sort(chosen.begin(), chosen.end(),
+                         [](const Chosen& a, const Chosen& b) { return a.row > b.row; });
     }
 
     App* app = App::instance();
@@ -93,16 +122,16 @@ void MainWindow::DeleteCategory()
 
     bool anyFailed = false;
     if (!several) {
-        const Outcome outcome = deleteCategory(rowId(m_CatList, m_CatList->ListIndex()));
+        const Outcome outcome = deleteCategory(chosen.front().id);
         if (outcome == Outcome::Ended)
             return;
         if (outcome == Outcome::CategoryFailed)
             app->DisplayDatabaseError(true);
     } else {
-        for (int row = m_CatList->ListCount() - 1; row >= 0; --row) {
-            if (!m_CatList->Selected(row))
-                continue;
-            const Outcome outcome = deleteCategory(rowId(m_CatList, row));
+        // From the last row up, so that the rows still to visit keep their
+        // numbers.
+        for (const Chosen& category : chosen) {
+            const Outcome outcome = deleteCategory(category.id);
             if (outcome == Outcome::Ended)
                 return;
             if (outcome == Outcome::CategoryFailed) {
@@ -112,7 +141,8 @@ void MainWindow::DeleteCategory()
                 anyFailed = true;
                 continue;
             }
-            m_CatList->RemoveRow(row);
+            if (category.row >= 0)
+                m_CatList->RemoveRow(category.row);
         }
     }
 

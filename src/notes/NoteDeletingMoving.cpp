@@ -11,6 +11,11 @@
 #include "framework/database/SQLDatabase.h"
 #include "framework/text/TextFunctions.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
+
 void MainWindow::DeleteNote()
 {
     SaveNote();
@@ -22,9 +27,27 @@ void MainWindow::DeleteNote()
         Globals::ErrorMsg(QStringLiteral("You need to select a note to delete."));
         return;
     }
+    auto noteId = [this](int row) { return ToInteger(Val(m_NoteList->Cell(row, 1))); };
+    // The notes the user chose, by ID, taken before the question: whatever
+    // becomes of the list while it is up (the window re-locked and reloaded
+    // under it, say), the answer is about these notes and no others.
+    struct Chosen {
+        int row;
+        int id;
+    };
+    const bool several = m_NoteList->SelCount() >= 2;
+    std::vector<Chosen> chosen;
+    if (several) {
+        for (int row = 0; row < m_NoteList->ListCount(); ++row)
+            if (m_NoteList->Selected(row))
+                chosen.push_back({row, noteId(row)});
+    } else {
+        chosen.push_back({m_NoteList->ListIndex(), noteId(m_NoteList->ListIndex())});
+    }
+    const quint64 rowsAsked = m_NoteList->contentVersion();
     if (SupPrefs::GetPref(QStringLiteral("ConfirmDelete")) == QLatin1String("True")) {
         QString question = QStringLiteral("Are you sure you want to delete ");
-        if (m_NoteList->SelCount() > 1)
+        if (several)
             question += QStringLiteral("the selected notes");
         else
             question += QStringLiteral("the note ") +
@@ -33,18 +56,30 @@ void MainWindow::DeleteNote()
         if (!Globals::AskUser(question))
             return;
     }
+    if (m_NoteList->contentVersion() != rowsAsked) {
+        // The rows that hold those notes now; -1 for a note no longer listed.
+        QHash<int, int> rowOfId;
+        for (const Chosen& note : chosen)
+            rowOfId.insert(note.id, -1);
+        for (int row = 0; row < m_NoteList->ListCount(); ++row) {
+            auto it = rowOfId.find(noteId(row));
+            if (it != rowOfId.end())
+                *it = row;
+        }
+        for (Chosen& note : chosen)
+            note.row = rowOfId.value(note.id);
+    }
 
     App* app = App::instance();
     SQLDatabase* db = app->DB();
-    auto noteId = [this](int row) { return ToInteger(Val(m_NoteList->Cell(row, 1))); };
     auto deleteStatement = [](int id) {
         return QStringLiteral("DELETE FROM Notes WHERE ID = '") + QString::number(id) + u'\'';
     };
 
     bool anyFailed = false;
-    if (m_NoteList->SelCount() < 2) {
-        const int row = m_NoteList->ListIndex();
-        db->SQLExecute(deleteStatement(noteId(row)));
+    if (!several) {
+        const Chosen note = chosen.front();
+        db->SQLExecute(deleteStatement(note.id));
         // A COMMIT that failed leaves the transaction open: the rollback
         // keeps the next commit from carrying out this deletion. The note
         // stays shown and can still be saved.
@@ -54,13 +89,15 @@ void MainWindow::DeleteNote()
         }
         m_saveThisRecord = -1;
         m_modified = false;
-        m_NoteList->RemoveRow(row);
+        if (note.row >= 0)
+            m_NoteList->RemoveRow(note.row);
     } else {
-        for (int row = m_NoteList->ListCount() - 1; row >= 0; --row) {
-            if (!m_NoteList->Selected(row))
-                continue;
-            const int id = noteId(row);
-            db->SQLExecute(deleteStatement(id));
+        // From the last row up, so that the rows still to visit keep their
+        // numbers; notes no longer listed last.
+        std::stable_sort(chosen.begin(), chosen.end(),
+                         [](const Chosen& a, const Chosen& b) { return a.row > b.row; });
+        for (const Chosen& note : chosen) {
+            db->SQLExecute(deleteStatement(note.id));
             if (db->Error()) {
                 db->Rollback();
                 anyFailed = true;
@@ -68,15 +105,17 @@ void MainWindow::DeleteNote()
             }
             if (!db->Commit()) {
                 // Reported at once: a commit that fails now fails for the
-                // rows still to come as well.
+                // notes still to come as well.
                 app->DisplayDatabaseError(true);
                 break;
             }
-            if (row == m_NoteList->ListIndex() || id == m_saveThisRecord) {
+            if ((note.row >= 0 && note.row == m_NoteList->ListIndex()) ||
+                note.id == m_saveThisRecord) {
                 m_saveThisRecord = -1;
                 m_modified = false;
             }
-            m_NoteList->RemoveRow(row);
+            if (note.row >= 0)
+                m_NoteList->RemoveRow(note.row);
         }
     }
 

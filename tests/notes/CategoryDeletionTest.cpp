@@ -115,6 +115,47 @@ TEST_F(CategoryDeletionTest, ASingleDeletionSelectsTheRowNowAtItsPlaceAndSeveral
     EXPECT_FALSE(window->edNote()->Enabled());
 }
 
+// Whatever becomes of the category list while the question is up (here
+// another category is renamed and the list reloaded by row number), the
+// answer deletes exactly the categories chosen when it was asked.
+TEST_F(CategoryDeletionTest, TheAnswerDeletesTheCategoriesChosenWhenItWasAsked)
+{
+    struct Case {
+        const char* name;
+        QStringList selected;
+        QString renamed; // to "Z" plus its name, under the question
+        QString question;
+        QStringList remaining;
+    };
+    const std::vector<Case> cases = {
+        {"one",
+         {"C"},
+         "A",
+         "Are you sure you want to delete the category \"C\"?",
+         {"B", "D", "E", "ZA"}},
+        {"several",
+         {"B", "D"},
+         "E",
+         "Are you sure you want to delete the selected categories?",
+         {"ZA", "ZE"}},
+    };
+    start({"A", "B", "C", "D", "E"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        selectCategories(c.selected);
+        ModalTestHook::expect([&](Window* shown) {
+            onProgramConnection("UPDATE Categories SET Category = 'Z" + c.renamed +
+                                "' WHERE ID = " + QString::number(ids[c.renamed]));
+            ASSERT_TRUE(db()->Commit());
+            window->LoadCats(window->CatList()->ListIndex());
+            question(c.question, true)(shown);
+        });
+        window->DeleteCategory();
+        EXPECT_EQ(storedCategories(), c.remaining);
+        EXPECT_EQ(rowsOf(window->CatList()), c.remaining);
+    }
+}
+
 TEST_F(CategoryDeletionTest, AFailedNotesDeleteKeepsTheCategoryAndItsNotesReportedOnce)
 {
     start({"Home", "Work", "Misc"});

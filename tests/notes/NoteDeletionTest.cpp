@@ -1,7 +1,9 @@
 #include "controls/undoEditFieldClass.h"
 #include "core/App.h"
 #include "core/SupPrefs.h"
+#include "dialogs/MoveToWindow.h"
 #include "framework/controls/Listbox.h"
+#include "framework/controls/PushButton.h"
 #include "framework/database/SQLDatabase.h"
 #include "mainwindow/MainWindow.h"
 #include "support/DatabaseFixture.h"
@@ -193,3 +195,73 @@ TEST_F(NoteDeletionTest, NothingToDeleteOrMoveSaysWhy)
     }
     EXPECT_EQ(storedNotes(workId), QStringList({"a"}));
 }
+
+namespace {
+
+struct ChosenNotesCase {
+    const char* name;
+    QStringList selected;
+    bool move; // else delete
+    QStringList leftInWork;
+    QStringList inHome;
+};
+
+void PrintTo(const ChosenNotesCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ChosenNotesTest : public NoteDeletionTest,
+                        public ::testing::WithParamInterface<ChosenNotesCase> {};
+
+} // namespace
+
+// Whatever becomes of the note list while the question or the Move to
+// dialog is up (here another note is renamed and the list reloaded by row
+// number, as a log-in reloads it), the command acts on exactly the notes
+// that were chosen when the user asked.
+TEST_P(ChosenNotesTest, TheCommandActsOnTheNotesChosenWhenItAsked)
+{
+    const ChosenNotesCase& c = GetParam();
+    start({"a", "b", "c", "d"});
+    selectNotes(c.selected);
+    const auto reloadUnderTheWindow = [this] {
+        onProgramConnection("UPDATE Notes SET Description = 'zeta' WHERE ID = " +
+                            QString::number(ids["a"]));
+        ASSERT_TRUE(db()->Commit());
+        window->LoadNotes(window->NoteList()->ListIndex(), true);
+        ASSERT_EQ(rowsOf(window->NoteList()), QStringList({"b", "c", "d", "zeta"}));
+    };
+    if (c.move) {
+        ModalTestHook::expect([&](Window* shown) {
+            reloadUnderTheWindow();
+            auto* dialog = qobject_cast<MoveToWindow*>(shown);
+            ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+            dialog->Listbox1()->setListIndex(rowOf(dialog->Listbox1(), "Home"));
+            dialog->btnOk()->Push();
+        });
+        window->MoveNote();
+    } else {
+        ModalTestHook::expect([&](Window* shown) {
+            reloadUnderTheWindow();
+            question(c.selected.size() > 1
+                         ? QString("Are you sure you want to delete the selected notes?")
+                         : "Are you sure you want to delete the note \"" + c.selected.front() +
+                               "\"?",
+                     true)(shown);
+        });
+        window->DeleteNote();
+    }
+    EXPECT_EQ(storedNotes(workId), c.leftInWork);
+    EXPECT_EQ(rowsOf(window->NoteList()), c.leftInWork);
+    EXPECT_EQ(storedNotes(homeId), c.inHome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChosenNotesTest,
+    ::testing::Values(
+        ChosenNotesCase{"DeletingOne", {"c"}, false, {"b", "d", "zeta"}, {"home note"}},
+        ChosenNotesCase{"DeletingSeveral", {"a", "b", "c"}, false, {"d"}, {"home note"}},
+        ChosenNotesCase{
+            "MovingSeveral", {"a", "b", "c"}, true, {"d"}, {"b", "c", "home note", "zeta"}}),
+    [](const auto& info) { return std::string(info.param.name); });

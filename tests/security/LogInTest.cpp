@@ -4,7 +4,9 @@
 #include "core/SupPrefs.h"
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/Label.h"
+#include "framework/controls/Listbox.h"
 #include "framework/controls/PushButton.h"
+#include "framework/controls/TextArea.h"
 #include "framework/controls/TextField.h"
 #include "framework/database/SQLDatabase.h"
 #include "mainwindow/MainWindow.h"
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMap>
 #include <QTest>
 
 namespace {
@@ -232,6 +235,43 @@ TEST_F(RelockTest, QuitEndsTheProgram)
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(SupPrefs::GetPref("RanAfterQuit"), "");
+}
+
+// A question that went away with the window (minimised together) still
+// waits across the re-lock. The lists stay as the user saw them when asked
+// until the answer has been acted on; then the log-in fills them.
+TEST_F(RelockTest, AQuestionOpenAcrossTheReLockKeepsTheListsUntilItIsAnswered)
+{
+    makeDatabase("pw");
+    const qint64 kept = addCategory("Kept");
+    QMap<QString, qint64> ids;
+    for (const char* name : {"A", "B", "C", "D"})
+        ids[name] = addNote(kept, name);
+    App* app = startProgram("pw");
+    Listbox* notes = window->NoteList();
+    // A saved under another name; its row keeps the old one until the
+    // description field is left.
+    ASSERT_EQ(window->SaveThisRecord(), ids["A"]);
+    window->edDescription()->setText("Zeta");
+    window->SaveNote();
+    ASSERT_EQ(rowsOf(notes), QStringList({"A", "B", "C", "D"}));
+    notes->setListIndex(rowOf(notes, "C"));
+
+    ModalTestHook::expect([&](Window* asked) {
+        window->Minimize();
+        ASSERT_FALSE(window->Visible()) << "the re-lock hid the window";
+        ModalTestHook::expect(enter("pw"));
+        app->handleReOpen();
+        EXPECT_TRUE(window->Visible());
+        EXPECT_EQ(rowsOf(notes), QStringList({"A", "B", "C", "D"}));
+        EXPECT_EQ(idAt(notes, notes->ListIndex()), ids["C"]);
+        question("Are you sure you want to delete the note \"C\"?", true)(asked);
+    });
+    window->DeleteNote();
+    EXPECT_EQ(storedNotes(kept), QStringList({"B", "D", "Zeta"}));
+    EXPECT_EQ(rowsOf(notes), QStringList({"A", "B", "D"})) << "the answer is acted on first";
+    QApplication::processEvents();
+    EXPECT_EQ(rowsOf(notes), QStringList({"B", "D", "Zeta"})) << "then the log-in fills the lists";
 }
 
 TEST_F(RelockTest, WithoutMasterPreferenceTheWindowJustShows)

@@ -22,6 +22,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 // ---------------------------------------------------------------------------
 // WindowWidget
@@ -457,11 +458,51 @@ std::vector<QPointer<Window>>& modalWindows()
     static std::vector<QPointer<Window>> windows;
     return windows;
 }
+
+struct WaitingForNoModal {
+    QPointer<QObject> context;
+    std::function<void()> action;
+};
+
+std::vector<WaitingForNoModal>& waitingForNoModal()
+{
+    static std::vector<WaitingForNoModal> waiting;
+    return waiting;
+}
+
+bool anyModalWindow()
+{
+    auto& open = modalWindows();
+    open.erase(std::remove(open.begin(), open.end(), nullptr), open.end());
+    return !open.empty();
+}
+
+// Called on the event loop after the last modal showing has ended: a modal
+// window put up since (a message after the answer) puts the actions off
+// again until it ends too.
+void runWaitingForNoModal()
+{
+    if (anyModalWindow())
+        return;
+    const std::vector<WaitingForNoModal> due = std::exchange(waitingForNoModal(), {});
+    for (const WaitingForNoModal& waiting : due)
+        if (waiting.context)
+            waiting.action();
+}
 } // namespace
 
 int Window::modalShowingsStarted()
 {
     return s_modalShowings;
+}
+
+void Window::whenNoModalWindow(QObject* context, std::function<void()> action)
+{
+    if (!anyModalWindow()) {
+        action();
+        return;
+    }
+    waitingForNoModal().push_back({context, std::move(action)});
 }
 
 void Window::ShowModal()
@@ -491,7 +532,8 @@ void Window::ShowModal()
     }
     auto& open = modalWindows();
     open.erase(std::remove(open.begin(), open.end(), guard), open.end());
-    open.erase(std::remove(open.begin(), open.end(), nullptr), open.end());
+    if (!anyModalWindow() && !waitingForNoModal().empty())
+        QTimer::singleShot(0, QCoreApplication::instance(), runWaitingForNoModal);
     if (guard) {
         m_inModal = false;
         m_widget->setWindowModality(Qt::NonModal);

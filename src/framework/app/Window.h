@@ -107,6 +107,11 @@ public:
     // Brings back every window that is being shown modally: restored when
     // minimised and raised, the innermost activated.
     static void restoreModalWindows();
+    // Runs action once no window is shown modally any more and the code that
+    // showed the last one has gone back to the event loop, so that it has
+    // acted on the answer first; at once when no window is shown modally.
+    // Nothing runs once context is gone.
+    static void whenNoModalWindow(QObject* context, std::function<void()> action);
 
     // Controls, in creation order.
     void addControl(Control* control, const QString& name, Control* parent = nullptr);

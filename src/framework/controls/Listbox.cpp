@@ -15,7 +15,9 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVarLengthArray>
+#include <QWindow>
 #include <algorithm>
+#include <memory>
 
 // A row carries an identity of its own, so that the selection can be
 // compared before and after a change even when rows moved or were replaced.
@@ -123,6 +125,37 @@ private:
     QIcon m_icon;
 };
 
+namespace {
+
+// The same mouse event at another place.
+std::unique_ptr<QMouseEvent> shifted(const QMouseEvent& event, QPoint by)
+{
+    auto moved = std::make_unique<QMouseEvent>(
+        event.type(), event.position() + by, event.scenePosition() + by,
+        event.globalPosition() + by, event.button(), event.buttons(), event.modifiers(),
+        event.pointingDevice());
+    moved->setTimestamp(event.timestamp());
+    return moved;
+}
+
+// The row that was under the pointer when the button of the last press went
+// down, in the list the press was made on.
+struct SeenPress {
+    QPointer<Listbox> list;
+    quint64 timestamp = 0;
+    QPointF global;
+    quint64 rowId = 0; // 0: below the rows
+    int yInRow = 0;
+};
+
+SeenPress& seenPress()
+{
+    static SeenPress press;
+    return press;
+}
+
+} // namespace
+
 class ListboxView : public QTreeWidget {
 public:
     explicit ListboxView(Listbox* owner) : m_owner(owner) {}
@@ -133,23 +166,36 @@ public:
         updateGeometries();
     }
     void basePress(QMouseEvent* event) { QTreeWidget::mousePressEvent(event); }
+    Listbox* owner() const { return m_owner; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override { m_owner->handlePress(event); }
+    // A press that went to the row it was made on, after that row moved,
+    // takes the moves and the release that follow it along with it.
     void mouseMoveEvent(QMouseEvent* event) override
     {
         if (m_owner->m_pressWithheld)
             return;
         m_owner->beginBatch();
-        QTreeWidget::mouseMoveEvent(event);
+        if (event->buttons() != Qt::NoButton && !m_owner->m_pressShift.isNull()) {
+            QTreeWidget::mouseMoveEvent(shifted(*event, m_owner->m_pressShift).get());
+        } else {
+            QTreeWidget::mouseMoveEvent(event);
+        }
         m_owner->endBatch(true);
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (m_owner->m_pressWithheld)
             return;
+        const QPoint shift = m_owner->m_pressShift;
+        m_owner->m_pressShift = QPoint();
         m_owner->beginBatch();
-        QTreeWidget::mouseReleaseEvent(event);
+        if (!shift.isNull()) {
+            QTreeWidget::mouseReleaseEvent(shifted(*event, shift).get());
+        } else {
+            QTreeWidget::mouseReleaseEvent(event);
+        }
         m_owner->endBatch(true);
     }
     // The window system sends the second press of a double click as the
@@ -157,11 +203,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton && !m_owner->m_pressWithheld) {
-            auto* row = static_cast<ListboxRow*>(itemAt(event->position().toPoint()));
+            bool moved = false;
+            ListboxRow* row = m_owner->rowUnderPress(*event, &moved);
             // As in Qt, a double click below the rows is nothing at all.
-            if (!row)
+            if (!row && !moved)
                 return;
-            if (row->id == m_owner->m_pressedRowId) {
+            if (row && row->id == m_owner->m_pressedRowId) {
                 m_owner->Event_DoubleClick();
                 return;
             }
@@ -236,8 +283,57 @@ private:
     QPointer<Listbox> m_list;
 };
 
+// Qt gives the focus to the widget under a press before that widget sees
+// the press, and the focus change runs the program's handlers: a field's
+// LostFocus may rename a row and sort the list, and the press would then
+// land on whatever row has moved under the pointer. Every press is seen
+// here first, when its window receives it, and a list under it notes the
+// row the user pressed.
+class ListboxPressWatcher : public QObject {
+public:
+    static void install()
+    {
+        static ListboxPressWatcher* watcher = nullptr;
+        if (!watcher && QCoreApplication::instance()) {
+            watcher = new ListboxPressWatcher;
+            watcher->setParent(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(watcher);
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) ||
+            !watched->isWindowType())
+            return false;
+        const auto* press = static_cast<QMouseEvent*>(event);
+        SeenPress& seen = seenPress();
+        seen = SeenPress();
+        QWidget* top = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == static_cast<QWindow*>(watched))
+                top = w;
+        QWidget* under = top ? top->childAt(press->position().toPoint()) : nullptr;
+        auto* view = under ? dynamic_cast<ListboxView*>(under->parentWidget()) : nullptr;
+        if (!view || view->viewport() != under)
+            return false;
+        view->owner()->insertGatheredRows();
+        const QPoint at = under->mapFrom(top, press->position().toPoint());
+        seen.list = view->owner();
+        seen.timestamp = press->timestamp();
+        seen.global = press->globalPosition();
+        if (auto* row = static_cast<ListboxRow*>(view->itemAt(at))) {
+            seen.rowId = row->id;
+            seen.yInRow = at.y() - view->visualItemRect(row).top();
+        }
+        return false;
+    }
+};
+
 Listbox::Listbox() : Control(new ListboxView(this))
 {
+    ListboxPressWatcher::install();
     m_view = static_cast<ListboxView*>(Control::widget());
     ListboxView* v = view();
     v->setColumnCount(1);
@@ -669,10 +765,48 @@ void Listbox::endBatch(bool byUser)
 
 // --- clicks ---------------------------------------------------------------------------
 
+ListboxRow* Listbox::rowUnderPress(const QMouseEvent& event, bool* moved) const
+{
+    insertGatheredRows();
+    auto* now = static_cast<ListboxRow*>(view()->itemAt(event.position().toPoint()));
+    *moved = false;
+    const SeenPress& seen = seenPress();
+    if (seen.list != this || seen.timestamp != event.timestamp() ||
+        seen.global != event.globalPosition())
+        return now; // a press the window did not receive (sent to the list alone)
+    if ((now ? now->id : 0) == seen.rowId)
+        return now;
+    *moved = true;
+    for (int row = 0; seen.rowId && row < view()->topLevelItemCount(); ++row) {
+        auto* item = static_cast<ListboxRow*>(view()->topLevelItem(row));
+        if (item->id == seen.rowId)
+            return item;
+    }
+    return nullptr;
+}
+
 void Listbox::handlePress(QMouseEvent* event)
 {
     QPointer<Listbox> guard(this);
     ListboxView* v = view();
+    m_pressShift = QPoint();
+    // The press belongs to the row it was made on. When the rows moved
+    // between the button going down and the press reaching the list (the
+    // focus change it caused sorted them), it goes to that row, wherever it
+    // is now; when that row is gone, or the press was made below the rows,
+    // it is not applied at all.
+    bool moved = false;
+    ListboxRow* pressed = rowUnderPress(*event, &moved);
+    std::unique_ptr<QMouseEvent> movedPress;
+    if (moved && pressed) {
+        v->scrollToItem(pressed);
+        const QRect rect = v->visualItemRect(pressed);
+        const QPoint was = event->position().toPoint();
+        const QPoint to(was.x(), rect.top() + qBound(0, seenPress().yInRow, rect.height() - 1));
+        m_pressShift = to - was;
+        movedPress = shifted(*event, m_pressShift);
+        event = movedPress.get();
+    }
     const QPoint at = event->position().toPoint(); // viewport coordinates
     const QPoint local = v->viewport()->mapTo(v, at);
     // Until Qt has seen a press, the moves and the release that follow it are
@@ -692,7 +826,7 @@ void Listbox::handlePress(QMouseEvent* event)
         return;
     // A contextual press belongs to the context menu alone: it neither
     // clicks a cell nor moves the selection.
-    if (event->button() == Qt::RightButton || handlersChangedTheList())
+    if (event->button() == Qt::RightButton || handlersChangedTheList() || (moved && !pressed))
         return;
     QTreeWidgetItem* item = v->itemAt(at);
     if (item && event->button() == Qt::LeftButton) {

@@ -4,6 +4,7 @@
 #include "framework/graphics/Picture.h"
 
 #include <QIcon>
+#include <QPoint>
 #include <QSet>
 #include <QStringList>
 #include <vector>
@@ -11,6 +12,7 @@
 class Graphics;
 class ListboxView;
 class ListboxRow;
+class QMouseEvent;
 class QTreeWidgetItem;
 
 // A list of rows with one or more columns, some of which may be hidden (a
@@ -29,6 +31,11 @@ class QTreeWidgetItem;
 //   only then moves the selection. A press whose MouseDown or CellClick
 //   handler changed the rows or the selection, or ran a modal window, is not
 //   applied afterwards: the handler's list stands.
+// - A press acts on the row that was under the pointer when the button went
+//   down. When the rows moved before the press reached the list (the focus
+//   change it caused ran a handler that sorted them), it goes to that row
+//   wherever it now is, scrolled into view, and its moves and release go
+//   along; when that row is gone it is not applied at all.
 // - A right-button press is contextual (Keyboard::IsContextualClick): it
 //   raises MouseDown and nothing else, no CellClick, no selection move, no
 //   Change. Ctrl with the left button extends the selection as usual.
@@ -135,6 +142,7 @@ private:
     friend class ListboxView;
     friend class ListboxDelegate;
     friend class SelectionBatch;
+    friend class ListboxPressWatcher;
 
     ListboxView* view() const { return m_view; }
     void insertGatheredRows() const;
@@ -144,7 +152,10 @@ private:
     void beginBatch();
     void endBatch(bool byUser);
     void applyColumnWidths();
-    void handlePress(class QMouseEvent* event);
+    void handlePress(QMouseEvent* event);
+    // The row under the pointer when the button of this press went down;
+    // moved tells whether the rows have moved under the pointer since.
+    ListboxRow* rowUnderPress(const QMouseEvent& event, bool* moved) const;
 
     ListboxView* m_view = nullptr;
     // Rows added but not yet handed to the view, in order after its own.
@@ -172,5 +183,8 @@ private:
     quint64 m_programChanges = 0;
     quint64 m_contentVersion = 0;
     quint64 m_pressedRowId = 0; // the row of the last press handed to Qt
+    // How far the press handed to Qt was moved to reach its row; its moves
+    // and its release follow it.
+    QPoint m_pressShift;
     QSet<quint64> m_notifiedSelection;
 };

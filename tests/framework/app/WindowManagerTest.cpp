@@ -6,18 +6,15 @@
 #include "framework/app/Window.h"
 #include "framework/controls/PushButton.h"
 #include "framework/controls/TextField.h"
-#include "framework/platform/SingleInstance.h"
 #include "mainwindow/MainWindow.h"
 #include "prefs/AboutWindow.h"
 #include "prefs/PrefsWindow.h"
 #include "security/ChangeMasterWindow.h"
 #include "security/LogInWindow.h"
 #include "security/RemoveMasterWindow.h"
-#include "support/NotesProgram.h"
-#include "support/WindowManager.h"
+#include "support/WindowManagerFixture.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QTest>
 #include <functional>
 
@@ -27,80 +24,13 @@
 // scripts/test-x.sh): the size and the title-bar boxes it offers each of
 // them, and the way back to a modal dialog the user minimised.
 
-using bwtest::NotesProgramTest;
+using bwtest::idOf;
+using bwtest::startAgain;
+using WindowManagerTest = bwtest::WindowManagerFixture;
 
 namespace {
 
-constexpr int kWaitMs = 10000;
-
-quint64 idOf(Window* window)
-{
-    return quint64(window->widget()->winId());
-}
-
-class WindowManagerTest : public NotesProgramTest {
-protected:
-    void SetUp() override
-    {
-        NotesProgramTest::SetUp();
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-        ASSERT_TRUE(wm.isOpen());
-        ASSERT_FALSE(wm.name().isEmpty()) << "no window manager runs: use scripts/test-x.sh";
-    }
-
-    // Waits until the window manager has taken the window on and shows it.
-    void waitManaged(Window* window)
-    {
-        const quint64 id = idOf(window);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return wm.hasProperty(id, "_NET_WM_ALLOWED_ACTIONS") && wm.isViewable(id) &&
-                       window->widget()->isVisible();
-            },
-            kWaitMs))
-            << window->metaObject()->className();
-    }
-
-    // Requests reach the window manager in order: once it shows the window
-    // kept above the others, it has dealt with every request sent before.
-    void waitForTheWindowManager(quint64 id)
-    {
-        wm.addState(id, "_NET_WM_STATE_ABOVE");
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return wm.atoms(id, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"); },
-            kWaitMs));
-        wm.removeState(id, "_NET_WM_STATE_ABOVE");
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !wm.atoms(id, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"); },
-            kWaitMs));
-    }
-
-    // The modal window that was minimised is back as the user left it: shown,
-    // not minimised, and in front with the focus.
-    void minimiseAndBringBack(Window* dialog, const std::function<void()>& bringBack)
-    {
-        waitManaged(dialog);
-        const quint64 id = idOf(dialog);
-        // As the user finds it: in front, with the focus.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->IsActive() && wm.activeWindow() == id; },
-                                    kWaitMs));
-        wm.iconify(id);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !wm.isViewable(id) && dialog->IsMinimized(); }, kWaitMs));
-
-        bringBack();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return wm.isViewable(id) && !dialog->IsMinimized() && wm.activeWindow() == id &&
-                       dialog->IsActive();
-            },
-            kWaitMs))
-            << "viewable " << wm.isViewable(id) << ", minimised " << dialog->IsMinimized()
-            << ", active " << dialog->IsActive();
-    }
-
-    bwtest::WindowManager wm;
-};
+constexpr int kWaitMs = bwtest::kWindowManagerWaitMs;
 
 struct Boxes {
     bool close, minimize, maximize;
@@ -255,28 +185,10 @@ TEST_F(WindowManagerTest, AFixedDialogKeepsItsSizeWhenMaximisedOrStretched)
     EXPECT_TRUE(QTest::qWaitFor([&] { return wm.size(main) == before; }, kWaitMs));
 }
 
-namespace {
-
-// A later start of the program, as the user makes it: it finds this process
-// serving as the copy that runs, hands the re-open over and ends.
-void startAgain()
-{
-    QProcess second;
-    second.setProcessChannelMode(QProcess::ForwardedChannels);
-    second.start(BW_TEST_PROGRAM, {});
-    ASSERT_TRUE(second.waitForFinished(kWaitMs));
-    EXPECT_EQ(second.exitCode(), 0);
-}
-
-} // namespace
-
 TEST_F(WindowManagerTest, AMinimisedModalDialogComesBack)
 {
     // This process is the copy that runs; a later start finds it here.
-    SingleInstance running("brindlewick-notes");
-    ASSERT_TRUE(running.start());
-    QObject::connect(&running, &SingleInstance::reOpenRequested,
-                     [] { Application::instance()->handleReOpen(); });
+    serveSecondStarts();
     startProgram();
     waitManaged(window);
 
@@ -298,10 +210,7 @@ TEST_F(WindowManagerTest, AMinimisedModalDialogComesBack)
 
 TEST_F(WindowManagerTest, AMinimisedLogInPromptComesBackOnASecondStart)
 {
-    SingleInstance running("brindlewick-notes");
-    ASSERT_TRUE(running.start());
-    QObject::connect(&running, &SingleInstance::reOpenRequested,
-                     [] { Application::instance()->handleReOpen(); });
+    serveSecondStarts();
     makeDatabase("secret");
     // Nothing else of the program is on screen yet.
     ModalTestHook::expect([this](Window* prompt) {
@@ -318,10 +227,7 @@ TEST_F(WindowManagerTest, AMinimisedModalDialogComesBackAfterTheMasterPassword)
     // With a master password and the re-lock on (the first run's default),
     // minimising takes the main window away with the dialog; the second
     // start asks for the password, then both are back.
-    SingleInstance running("brindlewick-notes");
-    ASSERT_TRUE(running.start());
-    QObject::connect(&running, &SingleInstance::reOpenRequested,
-                     [] { Application::instance()->handleReOpen(); });
+    serveSecondStarts();
     makeDatabase("secret");
     startProgram("secret");
     waitManaged(window);

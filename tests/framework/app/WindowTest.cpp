@@ -487,3 +487,41 @@ TEST_F(WindowTest, MinimisedModalWindowsComeBackInnermostInFront)
     outer->ShowModal();
     EXPECT_TRUE(outer->isClosed());
 }
+
+// An answer is acted on before anything that waited for the modal windows
+// to go: the action runs once the last one has gone and the code that
+// showed it is done, also when that code puts up one more window.
+TEST_F(WindowTest, WhenNoModalWindowWaitsForTheLastOneAndWhatShowedIt)
+{
+    QStringList seen;
+    QObject context;
+    Window::whenNoModalWindow(&context, [&] { seen << "at once"; });
+    EXPECT_EQ(seen, QStringList{"at once"}) << "with no modal window";
+    seen.clear();
+
+    auto* outer = Window::Create<ProbeWindow>();
+    auto* inner = Window::Create<ProbeWindow>();
+    ModalTestHook::expect([&](Window*) {
+        Window::whenNoModalWindow(&context, [&] { seen << "waited"; });
+        auto* gone = new QObject;
+        Window::whenNoModalWindow(gone, [&] { seen << "its context gone"; });
+        delete gone;
+        inner->ShowModal();
+        QApplication::processEvents();
+        seen << "inner answered";
+        outer->Close();
+    });
+    ModalTestHook::expect([&](Window*) { inner->Close(); });
+    outer->ShowModal();
+    seen << "outer answered";
+    ModalTestHook::expect([&](Window* message) {
+        QApplication::processEvents();
+        seen << "message after the answer";
+        message->Close();
+    });
+    Window::Create<ProbeWindow>()->ShowModal();
+    seen << "caller done";
+    QApplication::processEvents();
+    EXPECT_EQ(seen, (QStringList{"inner answered", "outer answered", "message after the answer",
+                                 "caller done", "waited"}));
+}

@@ -2,16 +2,18 @@
 #include "framework/app/ModalTestHook.h"
 #include "framework/app/Window.h"
 #include "framework/controls/PushButton.h"
+#include "framework/controls/TextField.h"
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/input/Keyboard.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QTreeWidget>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <numeric>
 #include <random>
-#include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include "support/Mouse.h"
 #include "support/QtPrinters.h"
@@ -358,6 +360,155 @@ TEST_F(ListboxTest, PressWhoseHandlerChangedTheListIsNotAppliedAfterwards)
             // The next press is an ordinary one again.
             click(0);
             EXPECT_EQ(selectedRows(), std::vector<int>{0});
+        }
+    }
+}
+
+namespace {
+
+// A list below a field whose LostFocus changes the list, as a description
+// field renames its note's row and sorts the list when the user leaves it.
+class ListAndFieldWindow : public ListWindow {
+public:
+    TextField* field = nullptr;
+
+protected:
+    void CreateControls() override
+    {
+        ListWindow::CreateControls();
+        field = addNew<TextField>("field", 10, 250, 200, 22);
+    }
+};
+
+class ListPressTest : public ListboxTest {
+protected:
+    void SetUp() override
+    {
+        auto* made = Window::Create<ListAndFieldWindow>();
+        window = made;
+        field = made->field;
+        list = made->list;
+        window->Show();
+        QApplication::setActiveWindow(window->widget());
+    }
+    QStringList selectedTexts() const
+    {
+        QStringList texts;
+        for (int row : selectedRows())
+            texts << list->Cell(row, 0);
+        return texts;
+    }
+
+    TextField* field = nullptr;
+};
+
+int rowOfText(Listbox* list, const QString& text)
+{
+    for (int row = 0; row < list->ListCount(); ++row)
+        if (list->Cell(row, 0) == text)
+            return row;
+    return -1;
+}
+
+struct MovedPressCase {
+    const char* name;
+    // What leaving the field does to the list.
+    std::function<void(Listbox*)> onLeavingField;
+    Qt::KeyboardModifiers modifiers;
+    QString pressed;     // the row under the pointer as the button goes down; empty: below the rows
+    bool dragOneRowDown; // the pointer moves on by one row before the release
+    QString cellClicked; // the row CellClick names; empty: none
+    QStringList selectedAfter;
+};
+
+} // namespace
+
+// The press belongs to the row the user pressed: rows that the focus change
+// moved under the pointer before the press reached the list do not take it.
+TEST_F(ListPressTest, APressGoesToTheRowItWasMadeOnWhenTheFocusChangeMovesTheRows)
+{
+    const auto aBecomesZeta = [](Listbox* l) {
+        l->setCell(rowOfText(l, "a"), 0, "zeta");
+        l->Sort();
+    };
+    const std::vector<MovedPressCase> cases = {
+        {"nothing moves", [](Listbox*) {}, {}, "c", false, "c", {"c"}},
+        {"a row above it sorts to the end", aBecomesZeta, {}, "c", false, "c", {"c"}},
+        {"its row sorts out of sight",
+         [](Listbox* l) {
+             for (int i = 0; i < 30; ++i)
+                 l->AddRow(QString("bb%1").arg(i, 2, 10, QChar('0')));
+             l->Sort();
+         },
+         {},
+         "c",
+         false,
+         "c",
+         {"c"}},
+        {"Shift extends the selection to it",
+         aBecomesZeta,
+         Qt::ShiftModifier,
+         "c",
+         false,
+         "c",
+         {"c", "d", "zeta"}},
+        {"dragging on from it", aBecomesZeta, {}, "c", true, "c", {"c", "d"}},
+        {"its row is gone",
+         [](Listbox* l) { l->RemoveRow(rowOfText(l, "c")); },
+         {},
+         "c",
+         false,
+         "",
+         {"a"}},
+        {"made below the rows, where a row has come",
+         [](Listbox* l) {
+             for (const char* name : {"e", "f", "g", "h", "i", "j", "k", "l", "m", "n"})
+                 l->AddRow(name);
+         },
+         {},
+         "",
+         false,
+         "",
+         {"a"}},
+    };
+    for (const MovedPressCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->LostFocus = nullptr;
+        list->CellClick = nullptr;
+        list->DeleteAllRows();
+        fill({"a", "b", "c", "d"});
+        list->setSortedColumn(0);
+        list->setListIndex(0);
+        field->SetFocus();
+        ASSERT_TRUE(field->HasFocus());
+        field->LostFocus = [&] { c.onLeavingField(list); };
+        QString cellClicked;
+        list->CellClick = [&](int row, int, int, int) {
+            cellClicked = list->Cell(row, 0);
+            return false;
+        };
+
+        const QPoint at = c.pressed.isEmpty()
+                              ? QPoint(rowCentre(0).x(), rowCentre(list->ListCount() - 1).y() + 40)
+                              : rowCentre(rowOfText(list, c.pressed));
+        const QPoint next = at + QPoint(0, list->DefaultRowHeight());
+        bwtest::mousePress(list, at.x(), at.y(), c.modifiers);
+        if (c.dragOneRowDown)
+            bwtest::mouseMove(list, next.x(), next.y());
+        const QPoint end = c.dragOneRowDown ? next : at;
+        bwtest::mouseRelease(list, end.x(), end.y(), c.modifiers);
+
+        EXPECT_TRUE(list->HasFocus());
+        EXPECT_EQ(cellClicked, c.cellClicked);
+        EXPECT_EQ(selectedTexts().join(", ").toStdString(),
+                  c.selectedAfter.join(", ").toStdString());
+        if (!c.cellClicked.isEmpty()) {
+            const QRect shown = tree()->viewport()->rect();
+            EXPECT_TRUE(shown.contains(
+                tree()
+                    ->visualItemRect(tree()->topLevelItem(rowOfText(list, c.cellClicked)))
+                    .center()))
+                << "the row pressed is in sight";
         }
     }
 }
