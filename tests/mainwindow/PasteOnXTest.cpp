@@ -7,18 +7,21 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/Toolbar1.h"
 #include "framework/menus/MenuItem.h"
+#include "framework/platform/ClipboardWatch.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
+#include <csignal>
 #include <functional>
 
 // Pasting on a real X display, with the clipboard and the primary selection
-// owned by another program: still running, or gone. Whatever the clipboard
+// owned by another program: running, stopped, or gone. Whatever the clipboard
 // holds, a paste inserts its text or nothing, by every way of pasting, in
 // every field of the main window; it never ends the program.
 
@@ -27,21 +30,40 @@ namespace {
 // Another program owning the clipboard (see tools/ClipboardOwner.cpp).
 class ClipboardOwner {
 public:
-    explicit ClipboardOwner(const QString& offer)
+    enum State { Running, Stopped };
+
+    // Stopped: the owner stops as soon as it owns the clipboard, before this
+    // program has heard of it, let alone asked it anything.
+    explicit ClipboardOwner(const QString& offer, State state = Running)
     {
         QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::changed);
         m_process.start(QStringLiteral(BW_TEST_CLIPBOARD_OWNER), {offer});
         const bool ready = m_process.waitForReadyRead(10000) &&
                            m_process.readAllStandardOutput().contains("ready");
         EXPECT_TRUE(ready) << m_process.readAllStandardError().toStdString();
+        if (state == Stopped)
+            stop();
         heardOf(changed);
     }
     ~ClipboardOwner() { quit(); }
+    // Alive but answering nothing, as a suspended terminal program is.
+    void stop()
+    {
+        ASSERT_EQ(::kill(pid_t(m_process.processId()), SIGSTOP), 0);
+        m_stopped = true;
+    }
+    void resume()
+    {
+        ASSERT_EQ(::kill(pid_t(m_process.processId()), SIGCONT), 0);
+        m_stopped = false;
+    }
     // The owner quits, and what it offered goes with it.
     void quit()
     {
         if (m_process.state() == QProcess::NotRunning)
             return;
+        if (m_stopped)
+            resume();
         QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::changed);
         m_process.write("quit\n");
         m_process.closeWriteChannel();
@@ -67,6 +89,7 @@ private:
     }
 
     QProcess m_process;
+    bool m_stopped = false;
 };
 
 struct ClipboardCase {
@@ -174,6 +197,61 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipboardCase{"AnOwnerOfferingNoFormat", "nothing", false, ""},
                       ClipboardCase{"AnOwnerOfferingNoFormatThatQuit", "nothing", true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An owner that is alive but stopped answers nothing, and Qt would wait on
+// it five seconds at a time for each keystroke that refreshes the toolbar.
+// Typing keeps its pace, and once the owner runs again its late answer
+// enables Paste and pasting works.
+class PasteOnXStoppedOwner : public bwtest::NotesProgramTest {
+protected:
+    void SetUp() override
+    {
+        bwtest::NotesProgramTest::SetUp();
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+        const qint64 cat = addCategory("Work");
+        addNote(cat, "Desc", "one");
+        startProgram();
+        editor = static_cast<QPlainTextEdit*>(window->edNote()->widget());
+    }
+
+    ToolButton* paste() const { return window->Toolbar11()->btnPaste(); }
+
+    // Pastes with Ctrl+V at the end of the note "one".
+    QString pastedIntoNote()
+    {
+        window->edNote()->setText("one");
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        return window->edNote()->Text().mid(3);
+    }
+
+    QPlainTextEdit* editor = nullptr;
+};
+
+TEST_F(PasteOnXStoppedOwner, TypingKeepsItsPaceBeforeTheOwnerEverAnswered)
+{
+    ClipboardOwner owner("text:pasted", ClipboardOwner::Stopped);
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    const QString typed = "abcdefghijklmnopqrst";
+    QElapsedTimer typing;
+    typing.start();
+    for (const QChar c : typed) {
+        QTest::keyClick(editor, c.toLatin1());
+        // A hang guard, not a timing: the first key waits for the owner at
+        // most kTextBoundMs, the others not at all; Qt alone would wait
+        // seconds for every key.
+        ASSERT_LT(typing.elapsed(), 3000) << "typing stalled before " << c.toLatin1();
+    }
+    EXPECT_EQ(window->edNote()->Text(), "one" + typed);
+    EXPECT_FALSE(paste()->Enabled()) << "an owner that never answered offers nothing";
+
+    owner.resume();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return paste()->Enabled(); }, 5000))
+        << "the owner's late answer enables Paste";
+    EXPECT_EQ(pastedIntoNote(), "pasted");
+}
 
 using PasteOnXLarge = bwtest::NotesProgramTest;
 
