@@ -113,7 +113,8 @@ struct PathCase {
 };
 
 // The paths of pasting into one control: the shortcut, the Edit menu's item,
-// and the middle button, which pastes the primary selection.
+// X11's own paste key (which Qt takes before any menu), and the middle
+// button, which pastes the primary selection.
 std::vector<PathCase> pathsInto(MainWindow* window, QWidget* field, QWidget* clickTarget)
 {
     return {
@@ -124,12 +125,30 @@ std::vector<PathCase> pathsInto(MainWindow* window, QWidget* field, QWidget* cli
                  window->dispatchMenuItem("EditPaste");
          }},
         {"Ctrl+V", [=] { QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [=] { QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier); }},
 
         {"middle button",
          [=] {
              const QPoint end(clickTarget->width() - 4, clickTarget->height() - 4);
              QTest::mouseClick(clickTarget, Qt::MiddleButton, {}, end);
          }},
+    };
+}
+
+// The main window's one-line fields.
+struct Field {
+    const char* name;
+    Control* control;
+    std::function<void(const QString&)> setText;
+};
+
+std::vector<Field> fieldsOf(MainWindow* window)
+{
+    return {
+        {"description", window->edDescription(),
+         [window](const QString& text) { window->edDescription()->setText(text); }},
+        {"secure code", window->edSecureCode(),
+         [window](const QString& text) { window->edSecureCode()->setText(text); }},
     };
 }
 
@@ -164,18 +183,7 @@ TEST_P(PasteOnX, EveryWayOfPastingInsertsTheTextOrNothing)
         EXPECT_EQ(window->edNote()->Text(), "one" + clip.pasted);
     }
 
-    struct Field {
-        const char* name;
-        Control* control;
-        std::function<void(const QString&)> setText;
-    };
-    const std::vector<Field> fields = {
-        {"description", window->edDescription(),
-         [this](const QString& text) { window->edDescription()->setText(text); }},
-        {"secure code", window->edSecureCode(),
-         [this](const QString& text) { window->edSecureCode()->setText(text); }},
-    };
-    for (const Field& field : fields) {
+    for (const Field& field : fieldsOf(window)) {
         auto* line = static_cast<QLineEdit*>(field.control->widget());
         for (const PathCase& path : pathsInto(window, line, line)) {
             SCOPED_TRACE(std::string(field.name) + ", " + path.name);
@@ -199,9 +207,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // An owner that is alive but stopped answers nothing, and Qt would wait on
-// it five seconds at a time for each keystroke that refreshes the toolbar.
-// Typing keeps its pace, and once the owner runs again its late answer
-// enables Paste and pasting works.
+// it five seconds at a time: for each keystroke that refreshes the toolbar,
+// for each paste several times over. Typing keeps its pace, a paste comes
+// back within the paste bound with nothing, and once the owner runs again
+// its late answer enables Paste and pasting works.
 class PasteOnXStoppedOwner : public bwtest::NotesProgramTest {
 protected:
     void SetUp() override
@@ -250,6 +259,54 @@ TEST_F(PasteOnXStoppedOwner, TypingKeepsItsPaceBeforeTheOwnerEverAnswered)
     owner.resume();
     EXPECT_TRUE(QTest::qWaitFor([this] { return paste()->Enabled(); }, 5000))
         << "the owner's late answer enables Paste";
+    EXPECT_EQ(pastedIntoNote(), "pasted");
+}
+
+TEST_F(PasteOnXStoppedOwner, EveryWayOfPastingComesBackWithNothingWithinTheBound)
+{
+    ClipboardOwner owner("text:pasted");
+    window->ToolbarStatus();
+    ASSERT_TRUE(paste()->Enabled());
+    owner.stop();
+
+    // A paste waits for the owner at most kPasteBoundMs; Qt alone would
+    // wait ten seconds or more. The margin makes this a hang guard.
+    const qint64 guardMs = ClipboardWatch::kPasteBoundMs + 2000;
+    std::vector<PathCase> paths = {{"toolbar Paste", [this] { paste()->Push(); }}};
+    for (PathCase& path : pathsInto(window, editor, editor->viewport()))
+        paths.push_back(path);
+    for (const PathCase& path : paths) {
+        SCOPED_TRACE(std::string("note editor, ") + path.name);
+        window->edNote()->setText("one");
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::End);
+        QElapsedTimer pasting;
+        pasting.start();
+        path.paste();
+        ASSERT_LT(pasting.elapsed(), guardMs);
+        EXPECT_EQ(window->edNote()->Text(), "one");
+    }
+    window->ToolbarStatus();
+    EXPECT_FALSE(paste()->Enabled()) << "an owner that stopped answering offers nothing";
+
+    for (const Field& field : fieldsOf(window)) {
+        auto* line = static_cast<QLineEdit*>(field.control->widget());
+        for (const PathCase& path : pathsInto(window, line, line)) {
+            SCOPED_TRACE(std::string(field.name) + ", " + path.name);
+            field.setText("ab");
+            line->setFocus();
+            line->end(false);
+            QElapsedTimer pasting;
+            pasting.start();
+            path.paste();
+            ASSERT_LT(pasting.elapsed(), guardMs);
+            EXPECT_EQ(line->text(), "ab");
+        }
+    }
+
+    owner.resume();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return paste()->Enabled(); }, 5000))
+        << "the owner's late answer enables Paste again";
     EXPECT_EQ(pastedIntoNote(), "pasted");
 }
 
