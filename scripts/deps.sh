@@ -2,7 +2,7 @@
 # Installs what the build and the tests need on a Debian machine, only when
 # something is missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libsqlcipher-dev libgtest-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libsqlcipher-dev libxcb1-dev libx11-dev libgtest-dev
           xvfb xauth openbox x11-utils fonts-dejavu-core poppler-utils)
 missing=()
 for p in "${packages[@]}"; do

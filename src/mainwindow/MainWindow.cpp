@@ -15,6 +15,7 @@
 #include "framework/database/SQLDatabase.h"
 #include "framework/input/Keyboard.h"
 #include "framework/menus/MenuBar.h"
+#include "framework/platform/ClipboardWatch.h"
 #include "framework/text/TextFunctions.h"
 #include "mainwindow/MenuBar1.h"
 #include "mainwindow/Toolbar1.h"
@@ -270,6 +271,14 @@ void MainWindow::bindHandlers()
 
     Toolbar1* toolbar = m_Toolbar11;
     toolbar->Action = [this, toolbar](ToolItem* item) { Toolbar11_Action(toolbar, item); };
+
+    // Another program's copy, or its owner's late answer, reaches the window
+    // through no event of its own.
+    connect(ClipboardWatch::instance(), &ClipboardWatch::textAvailabilityChanged, this,
+            [this](QClipboard::Mode mode) {
+                if (mode == QClipboard::Clipboard)
+                    updatePasteButton();
+            });
 }
 
 void MainWindow::AddMenuHandlers()

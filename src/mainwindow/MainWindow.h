@@ -225,6 +225,9 @@ protected:
 private:
     MenuItem* menuItemNamed(const QString& name);
     void bindHandlers();
+    // The Paste button, from what the clipboard's owner last said; also as
+    // soon as the clipboard changes hands or its owner answers late.
+    void updatePasteButton();
     // The Notes row of one ID, selected by its quoted ID as every SELECT by
     // ID is; nullptr when the query itself failed.
     std::unique_ptr<RecordSet> selectNote(SQLDatabase& db, int id);

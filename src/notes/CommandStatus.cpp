@@ -51,7 +51,6 @@ void MainWindow::ToolbarStatus()
     const bool catSelected = CatList()->ListIndex() >= 0;
     const bool notesSelected = NoteList()->SelCount() > 0;
     const bool editorHasSelection = !edNote()->SelText().isEmpty() && edNote()->Enabled();
-    SystemClipboard clipboard;
     Toolbar1* bar = Toolbar11();
 
     bar->btnNote()->setEnabled(catSelected);
@@ -63,7 +62,13 @@ void MainWindow::ToolbarStatus()
     bar->btnDelCat()->setEnabled(CatList()->SelCount() > 0);
     bar->btnCut()->setEnabled(editorHasSelection);
     bar->btnCopy()->setEnabled(editorHasSelection);
-    bar->btnPaste()->setEnabled(clipboard.TextAvailable() && edNote()->Enabled());
-    clipboard.Close();
+    updatePasteButton();
     UpdatePos();
+}
+
+void MainWindow::updatePasteButton()
+{
+    SystemClipboard clipboard;
+    Toolbar11()->btnPaste()->setEnabled(clipboard.TextAvailable() && edNote()->Enabled());
+    clipboard.Close();
 }

@@ -7,18 +7,21 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/Toolbar1.h"
 #include "framework/menus/MenuItem.h"
+#include "framework/platform/ClipboardWatch.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
+#include <csignal>
 #include <functional>
 
 // Pasting on a real X display, with the clipboard and the primary selection
-// owned by another program: still running, or gone. Whatever the clipboard
+// owned by another program: running, stopped, or gone. Whatever the clipboard
 // holds, a paste inserts its text or nothing, by every way of pasting, in
 // every field of the main window; it never ends the program.
 
@@ -27,21 +30,40 @@ namespace {
 // Another program owning the clipboard (see tools/ClipboardOwner.cpp).
 class ClipboardOwner {
 public:
-    explicit ClipboardOwner(const QString& offer)
+    enum State { Running, Stopped };
+
+    // Stopped: the owner stops as soon as it owns the clipboard, before this
+    // program has heard of it, let alone asked it anything.
+    explicit ClipboardOwner(const QString& offer, State state = Running)
     {
         QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::changed);
         m_process.start(QStringLiteral(BW_TEST_CLIPBOARD_OWNER), {offer});
         const bool ready = m_process.waitForReadyRead(10000) &&
                            m_process.readAllStandardOutput().contains("ready");
         EXPECT_TRUE(ready) << m_process.readAllStandardError().toStdString();
+        if (state == Stopped)
+            stop();
         heardOf(changed);
     }
     ~ClipboardOwner() { quit(); }
+    // Alive but answering nothing, as a suspended terminal program is.
+    void stop()
+    {
+        ASSERT_EQ(::kill(pid_t(m_process.processId()), SIGSTOP), 0);
+        m_stopped = true;
+    }
+    void resume()
+    {
+        ASSERT_EQ(::kill(pid_t(m_process.processId()), SIGCONT), 0);
+        m_stopped = false;
+    }
     // The owner quits, and what it offered goes with it.
     void quit()
     {
         if (m_process.state() == QProcess::NotRunning)
             return;
+        if (m_stopped)
+            resume();
         QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::changed);
         m_process.write("quit\n");
         m_process.closeWriteChannel();
@@ -67,6 +89,7 @@ private:
     }
 
     QProcess m_process;
+    bool m_stopped = false;
 };
 
 struct ClipboardCase {
@@ -90,7 +113,8 @@ struct PathCase {
 };
 
 // The paths of pasting into one control: the shortcut, the Edit menu's item,
-// and the middle button, which pastes the primary selection.
+// X11's own paste key (which Qt takes before any menu), and the middle
+// button, which pastes the primary selection.
 std::vector<PathCase> pathsInto(MainWindow* window, QWidget* field, QWidget* clickTarget)
 {
     return {
@@ -101,12 +125,30 @@ std::vector<PathCase> pathsInto(MainWindow* window, QWidget* field, QWidget* cli
                  window->dispatchMenuItem("EditPaste");
          }},
         {"Ctrl+V", [=] { QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [=] { QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier); }},
 
         {"middle button",
          [=] {
              const QPoint end(clickTarget->width() - 4, clickTarget->height() - 4);
              QTest::mouseClick(clickTarget, Qt::MiddleButton, {}, end);
          }},
+    };
+}
+
+// The main window's one-line fields.
+struct Field {
+    const char* name;
+    Control* control;
+    std::function<void(const QString&)> setText;
+};
+
+std::vector<Field> fieldsOf(MainWindow* window)
+{
+    return {
+        {"description", window->edDescription(),
+         [window](const QString& text) { window->edDescription()->setText(text); }},
+        {"secure code", window->edSecureCode(),
+         [window](const QString& text) { window->edSecureCode()->setText(text); }},
     };
 }
 
@@ -141,18 +183,7 @@ TEST_P(PasteOnX, EveryWayOfPastingInsertsTheTextOrNothing)
         EXPECT_EQ(window->edNote()->Text(), "one" + clip.pasted);
     }
 
-    struct Field {
-        const char* name;
-        Control* control;
-        std::function<void(const QString&)> setText;
-    };
-    const std::vector<Field> fields = {
-        {"description", window->edDescription(),
-         [this](const QString& text) { window->edDescription()->setText(text); }},
-        {"secure code", window->edSecureCode(),
-         [this](const QString& text) { window->edSecureCode()->setText(text); }},
-    };
-    for (const Field& field : fields) {
+    for (const Field& field : fieldsOf(window)) {
         auto* line = static_cast<QLineEdit*>(field.control->widget());
         for (const PathCase& path : pathsInto(window, line, line)) {
             SCOPED_TRACE(std::string(field.name) + ", " + path.name);
@@ -174,6 +205,110 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipboardCase{"AnOwnerOfferingNoFormat", "nothing", false, ""},
                       ClipboardCase{"AnOwnerOfferingNoFormatThatQuit", "nothing", true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An owner that is alive but stopped answers nothing, and Qt would wait on
+// it five seconds at a time: for each keystroke that refreshes the toolbar,
+// for each paste several times over. Typing keeps its pace, a paste comes
+// back within the paste bound with nothing, and once the owner runs again
+// its late answer enables Paste and pasting works.
+class PasteOnXStoppedOwner : public bwtest::NotesProgramTest {
+protected:
+    void SetUp() override
+    {
+        bwtest::NotesProgramTest::SetUp();
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+        const qint64 cat = addCategory("Work");
+        addNote(cat, "Desc", "one");
+        startProgram();
+        editor = static_cast<QPlainTextEdit*>(window->edNote()->widget());
+    }
+
+    ToolButton* paste() const { return window->Toolbar11()->btnPaste(); }
+
+    // Pastes with Ctrl+V at the end of the note "one".
+    QString pastedIntoNote()
+    {
+        window->edNote()->setText("one");
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        return window->edNote()->Text().mid(3);
+    }
+
+    QPlainTextEdit* editor = nullptr;
+};
+
+TEST_F(PasteOnXStoppedOwner, TypingKeepsItsPaceBeforeTheOwnerEverAnswered)
+{
+    ClipboardOwner owner("text:pasted", ClipboardOwner::Stopped);
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    const QString typed = "abcdefghijklmnopqrst";
+    QElapsedTimer typing;
+    typing.start();
+    for (const QChar c : typed) {
+        QTest::keyClick(editor, c.toLatin1());
+        // A hang guard, not a timing: the first key waits for the owner at
+        // most kTextBoundMs, the others not at all; Qt alone would wait
+        // seconds for every key.
+        ASSERT_LT(typing.elapsed(), 3000) << "typing stalled before " << c.toLatin1();
+    }
+    EXPECT_EQ(window->edNote()->Text(), "one" + typed);
+    EXPECT_FALSE(paste()->Enabled()) << "an owner that never answered offers nothing";
+
+    owner.resume();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return paste()->Enabled(); }, 5000))
+        << "the owner's late answer enables Paste";
+    EXPECT_EQ(pastedIntoNote(), "pasted");
+}
+
+TEST_F(PasteOnXStoppedOwner, EveryWayOfPastingComesBackWithNothingWithinTheBound)
+{
+    ClipboardOwner owner("text:pasted");
+    window->ToolbarStatus();
+    ASSERT_TRUE(paste()->Enabled());
+    owner.stop();
+
+    // A paste waits for the owner at most kPasteBoundMs; Qt alone would
+    // wait ten seconds or more. The margin makes this a hang guard.
+    const qint64 guardMs = ClipboardWatch::kPasteBoundMs + 2000;
+    std::vector<PathCase> paths = {{"toolbar Paste", [this] { paste()->Push(); }}};
+    for (PathCase& path : pathsInto(window, editor, editor->viewport()))
+        paths.push_back(path);
+    for (const PathCase& path : paths) {
+        SCOPED_TRACE(std::string("note editor, ") + path.name);
+        window->edNote()->setText("one");
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::End);
+        QElapsedTimer pasting;
+        pasting.start();
+        path.paste();
+        ASSERT_LT(pasting.elapsed(), guardMs);
+        EXPECT_EQ(window->edNote()->Text(), "one");
+    }
+    window->ToolbarStatus();
+    EXPECT_FALSE(paste()->Enabled()) << "an owner that stopped answering offers nothing";
+
+    for (const Field& field : fieldsOf(window)) {
+        auto* line = static_cast<QLineEdit*>(field.control->widget());
+        for (const PathCase& path : pathsInto(window, line, line)) {
+            SCOPED_TRACE(std::string(field.name) + ", " + path.name);
+            field.setText("ab");
+            line->setFocus();
+            line->end(false);
+            QElapsedTimer pasting;
+            pasting.start();
+            path.paste();
+            ASSERT_LT(pasting.elapsed(), guardMs);
+            EXPECT_EQ(line->text(), "ab");
+        }
+    }
+
+    owner.resume();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return paste()->Enabled(); }, 5000))
+        << "the owner's late answer enables Paste again";
+    EXPECT_EQ(pastedIntoNote(), "pasted");
+}
 
 using PasteOnXLarge = bwtest::NotesProgramTest;
 

@@ -1,11 +1,30 @@
 #include "framework/controls/LineEditWidget.h"
 
+#include "framework/platform/ClipboardWatch.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+namespace {
+
+bool readable(QClipboard::Mode mode)
+{
+    return ClipboardWatch::instance()->readable(mode);
+}
+
+} // namespace
 
 LineEditWidget::LineEditWidget()
 {
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void LineEditWidget::pasteInto(QLineEdit* edit)
+{
+    if (readable(QClipboard::Clipboard))
+        edit->paste();
 }
 
 void LineEditWidget::keyPressEvent(QKeyEvent* event)
@@ -13,6 +32,16 @@ void LineEditWidget::keyPressEvent(QKeyEvent* event)
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         event->ignore();
         return;
+    }
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        // Qt pastes the selection for Ctrl+Shift+Insert where there is one.
+        const bool selection = QGuiApplication::clipboard()->supportsSelection() &&
+                               event->key() == Qt::Key_Insert &&
+                               event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+        if (!readable(selection ? QClipboard::Selection : QClipboard::Clipboard)) {
+            event->accept();
+            return;
+        }
     }
     QLineEdit::keyPressEvent(event);
 }
@@ -53,6 +82,11 @@ void LineEditWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_keepSelection && event->button() == Qt::LeftButton) {
         m_keepSelection = false;
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::MiddleButton && !isReadOnly() &&
+        QGuiApplication::clipboard()->supportsSelection() && !readable(QClipboard::Selection)) {
         event->accept();
         return;
     }

@@ -9,10 +9,17 @@
 // A selection made while the focus arrives by a mouse press (a GotFocus
 // handler that selects all) survives that press: Qt would put the caret
 // where the press was and drop it.
+//
+// Every paste (the keys, the Edit menu, the middle button) first makes sure
+// that the clipboard's owner answers within ClipboardWatch::kPasteBoundMs;
+// Qt would wait on a stopped one many seconds. Otherwise it pastes nothing.
 class LineEditWidget : public QLineEdit {
     Q_OBJECT
 public:
     LineEditWidget();
+
+    // QLineEdit::paste, for any line edit, under that rule.
+    static void pasteInto(QLineEdit* edit);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -3,6 +3,7 @@
 #include "framework/controls/LineEditWidget.h"
 #include "framework/controls/TextField.h"
 #include "framework/input/Keyboard.h"
+#include "framework/platform/ClipboardWatch.h"
 #include "framework/printing/StyledTextPrinter.h"
 
 #include "framework/files/FolderItem.h"
@@ -10,6 +11,7 @@
 #include "framework/input/DragItem.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -36,11 +38,27 @@ protected:
     // the middle button and text drops. Qt's own insertion reads the first
     // format the data offers without checking that there is one, and X11
     // answers a clipboard or selection whose owner has quit with data of no
-    // format at all; the program would end. Only text is ever inserted.
+    // format at all; the program would end. Only text is ever inserted, and
+    // only from an owner that answers within ClipboardWatch::kPasteBoundMs:
+    // Qt would wait on a stopped one many seconds.
     void insertFromMimeData(const QMimeData* source) override
     {
-        if (source && source->hasText())
-            QPlainTextEdit::insertFromMimeData(source);
+        if (!source || !pasteable(source) || !source->hasText())
+            return;
+        QPlainTextEdit::insertFromMimeData(source);
+    }
+
+private:
+    static bool pasteable(const QMimeData* source)
+    {
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        for (QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
+            if (mode == QClipboard::Selection && !clipboard->supportsSelection())
+                break;
+            if (source == clipboard->mimeData(mode))
+                return ClipboardWatch::instance()->readable(mode);
+        }
+        return true; // a drop
     }
 };
 
@@ -357,7 +375,7 @@ void TextArea::Paste()
     if (QPlainTextEdit* edit = plainEdit())
         edit->paste();
     else
-        lineEdit()->paste();
+        LineEditWidget::pasteInto(lineEdit());
 }
 
 bool TextArea::builtInMenuAction(const QString& itemName)

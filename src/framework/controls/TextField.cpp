@@ -123,6 +123,18 @@ bool TextField::builtInMenuAction(const QString& itemName)
 namespace StandardEditItems {
 
 namespace {
+// The multi-line text area's own insertion makes sure that the clipboard's
+// owner answers; a line edit's paste has no such place.
+void pasteInto(QLineEdit* edit)
+{
+    LineEditWidget::pasteInto(edit);
+}
+
+void pasteInto(QPlainTextEdit* edit)
+{
+    edit->paste();
+}
+
 // QLineEdit and QPlainTextEdit share the edit slots but for deleting the
 // selection.
 template <class Edit, class Clear> bool performOn(Edit* edit, const QString& itemName, Clear clear)
@@ -132,7 +144,7 @@ template <class Edit, class Clear> bool performOn(Edit* edit, const QString& ite
     else if (itemName == QLatin1String("EditCopy"))
         edit->copy();
     else if (itemName == QLatin1String("EditPaste"))
-        edit->paste();
+        pasteInto(edit);
     else if (itemName == QLatin1String("EditClear"))
         clear(edit);
     else if (itemName == QLatin1String("EditSelectAll"))

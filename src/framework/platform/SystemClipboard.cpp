@@ -1,19 +1,19 @@
 #include "framework/platform/SystemClipboard.h"
 
+#include "framework/platform/ClipboardWatch.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
 
 bool SystemClipboard::TextAvailable() const
 {
-    // An empty clipboard answers no mime data at all on some platforms
-    // (offscreen) and mime data without any format on others (X11).
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    return data && data->hasText();
+    return ClipboardWatch::instance()->holdsText(QClipboard::Clipboard);
 }
 
 QString SystemClipboard::Text() const
 {
+    if (!ClipboardWatch::instance()->readable(QClipboard::Clipboard))
+        return QString();
     return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
 }
 
@@ -24,5 +24,7 @@ void SystemClipboard::setText(const QString& text)
 
 void SystemClipboard::Clear()
 {
+    // Takes the clipboard from its owner without a word to it: a stopped
+    // owner keeps nobody waiting.
     QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
 }

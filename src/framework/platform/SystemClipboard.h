@@ -4,13 +4,17 @@
 
 // The system clipboard as the program's services see it: whether it holds
 // text, and emptying it. A SystemClipboard is made for a task and closed
-// after it; all of them share the one system clipboard.
+// after it; all of them share the one system clipboard. No question keeps
+// the program waiting on the clipboard's owner longer than ClipboardWatch's
+// bounds.
 class SystemClipboard {
 public:
     SystemClipboard() = default;
 
     // True when the clipboard offers text (Paste has something to paste).
+    // Known from the owner's answer since the clipboard last changed.
     bool TextAvailable() const;
+    // Empty when the owner does not answer within ClipboardWatch::kPasteBoundMs.
     QString Text() const;
     void setText(const QString& text);
 
