@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 
@@ -57,9 +58,11 @@ TextArea::TextArea(bool multiline) : Control(makeWidget(multiline)), m_multiline
 {
     if (QPlainTextEdit* edit = plainEdit()) {
         // contentsChange comes first of all the document's signals after an
-        // edit, before anything that could ask for the text.
-        connect(edit->document(), &QTextDocument::contentsChange, this,
-                [this] { ++m_textRevision; });
+        // edit, before anything that could ask for the text, and before the
+        // document lays out what changed.
+        connect(
+            edit->document(), &QTextDocument::contentsChange, this,
+            [this](int from, int removed, int added) { documentChanged(from, removed, added); });
         connect(edit, &QPlainTextEdit::textChanged, this, [this] { textMayHaveChanged(); });
         connect(edit, &QPlainTextEdit::cursorPositionChanged, this,
                 [this] { selectionMayHaveChanged(); });
@@ -123,6 +126,33 @@ void TextArea::setText(const QString& text)
         edit->setPlainText(text);
     else
         lineEdit()->setText(text);
+}
+
+void TextArea::documentChanged(int from, int removed, int added)
+{
+    Q_UNUSED(removed);
+    ++m_textRevision;
+    keepLongLayouts(from, added);
+}
+
+// Qt frees a paragraph's glyphs once it has laid it out, and lays the whole
+// paragraph out again, from its first character, whenever it needs them: to
+// place the caret after a key, to draw the caret at every blink, to paint.
+// In a paragraph of a megabyte (a note without line ends) each of these took
+// hundreds of milliseconds, and the blinking caret alone kept a core busy. A
+// long paragraph keeps its glyphs (about 35 bytes a character) until it
+// changes; a short one is laid out again in no time.
+void TextArea::keepLongLayouts(int from, int added)
+{
+    constexpr int kLongParagraph = 4096;
+    const QTextDocument* document = plainEdit()->document();
+    const QTextBlock last = document->findBlock(from + added);
+    for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
+        if (block.length() > kLongParagraph)
+            block.layout()->setCacheEnabled(true);
+        if (block == last)
+            break;
+    }
 }
 
 void TextArea::textMayHaveChanged()

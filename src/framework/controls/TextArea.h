@@ -108,6 +108,8 @@ protected:
     QLineEdit* lineEdit() const;
 
 private:
+    void documentChanged(int from, int removed, int added);
+    void keepLongLayouts(int from, int added);
     void textMayHaveChanged();
     void selectionMayHaveChanged();
     void applyFont();

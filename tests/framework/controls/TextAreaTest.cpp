@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -442,6 +444,50 @@ TEST_F(TextAreaTest, TextFollowsEveryKindOfEdit)
         c.edit(area);
         EXPECT_EQ(area->Text(), c.expected);
         EXPECT_EQ(area->LineNumAtCharPos(int(c.expected.size())), int(c.expected.count('\n')));
+    }
+}
+
+// A long paragraph keeps its layout between changes, so that painting it and
+// the caret's blinking do not lay it out again; a short one does not, to
+// spare the memory.
+TEST_F(TextAreaTest, ALongParagraphKeepsItsLayout)
+{
+    const QString longLine(5000, 'w');
+    const QString half(3000, 'h');
+    struct Case {
+        const char* name;
+        QString text;
+        std::function<void(TextArea*)> edit;
+        std::vector<bool> kept; // per paragraph, after the edit
+    };
+    const std::vector<Case> cases = {
+        {"set by program", "short\n" + longLine, [](TextArea*) {}, {false, true}},
+        {"typed into", longLine, [](TextArea* a) { QTest::keyClicks(a->widget(), "xy"); }, {true}},
+        {"made long by a paste", "short\nnext",
+         [longLine](TextArea* a) { a->setSelText(longLine); }, {true, false}},
+        {"two halves joined", half + "\n" + half,
+         [half](TextArea* a) {
+             a->setSelStart(int(half.size()) + 1);
+             QTest::keyClick(a->widget(), Qt::Key_Backspace);
+         },
+         {true}},
+    };
+    TextArea* area = window->edNote;
+    area->SetFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        area->setText(QString());
+        area->setText(c.text);
+        area->setSelStart(0);
+        c.edit(area);
+        QApplication::processEvents();
+        const QTextDocument* document = static_cast<QPlainTextEdit*>(area->widget())->document();
+        ASSERT_EQ(document->blockCount(), int(c.kept.size()));
+        for (int i = 0; i < document->blockCount(); ++i) {
+            const QTextBlock block = document->findBlockByNumber(i);
+            EXPECT_EQ(block.layout()->cacheEnabled(), c.kept[size_t(i)])
+                << "paragraph " << i << " of " << block.length() - 1 << " characters";
+        }
     }
 }
 
