@@ -103,7 +103,7 @@ QString TextArea::Text() const
     if (QPlainTextEdit* edit = plainEdit()) {
         // Rebuilding a long note's text on every call (the position line and
         // the word count ask on every key) would make typing slow; it is
-        // built once per change.
+        // built once, then follows each change (patchText).
         if (m_cachedRevision != m_textRevision) {
             // toPlainText would turn non-breaking spaces into plain ones; the
             // raw text keeps every character and marks lines with separators.
@@ -130,9 +130,40 @@ void TextArea::setText(const QString& text)
 
 void TextArea::documentChanged(int from, int removed, int added)
 {
-    Q_UNUSED(removed);
+    const bool textWasCurrent = m_cachedRevision == m_textRevision;
     ++m_textRevision;
+    if (textWasCurrent && patchText(from, removed, added))
+        m_cachedRevision = m_textRevision;
     keepLongLayouts(from, added);
+}
+
+// A key changes a character or two, and building the text anew from the
+// whole document would copy a long note twice and pass over it once more
+// for its line separators. The text kept takes the change in its place. A
+// long insertion (a text set or pasted: Qt hands it out a line at a time,
+// slower than the whole document at once) and a change whose extent does
+// not add up (Qt reports the replacement of the whole text past its end)
+// have it built anew on the next call instead.
+bool TextArea::patchText(int from, int removed, int added)
+{
+    constexpr int kLongInsertion = 4096;
+    QTextDocument* document = plainEdit()->document();
+    const qsizetype size = m_cachedText.size();
+    if (added > kLongInsertion || from < 0 || removed < 0 || added < 0)
+        return false;
+    if (from + qsizetype(removed) > size ||
+        size - removed + added != document->characterCount() - 1)
+        return false;
+    QTextCursor cursor(document);
+    cursor.setPosition(from);
+    cursor.setPosition(from + added, QTextCursor::KeepAnchor);
+    QString inserted = cursor.selectedText();
+    if (inserted.size() != added)
+        return false;
+    inserted.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    inserted.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    m_cachedText.replace(from, removed, inserted);
+    return true;
 }
 
 // Qt frees a paragraph's glyphs once it has laid it out, and lays the whole

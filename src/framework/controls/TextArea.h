@@ -109,6 +109,7 @@ protected:
 
 private:
     void documentChanged(int from, int removed, int added);
+    bool patchText(int from, int removed, int added);
     void keepLongLayouts(int from, int added);
     void textMayHaveChanged();
     void selectionMayHaveChanged();

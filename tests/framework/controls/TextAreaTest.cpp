@@ -13,6 +13,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <random>
 
 #include "support/QtPrinters.h"
 
@@ -444,6 +445,57 @@ TEST_F(TextAreaTest, TextFollowsEveryKindOfEdit)
         c.edit(area);
         EXPECT_EQ(area->Text(), c.expected);
         EXPECT_EQ(area->LineNumAtCharPos(int(c.expected.size())), int(c.expected.count('\n')));
+    }
+}
+
+// Text follows each change in place rather than being built anew: after a
+// long run of mixed edits of every size and place it still reads exactly as
+// the document does.
+TEST_F(TextAreaTest, TextFollowsALongRunOfMixedEdits)
+{
+    TextArea* area = window->edNote;
+    auto* edit = static_cast<QPlainTextEdit*>(area->widget());
+    auto documentText = [edit] {
+        QString text = edit->document()->toRawText();
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        return text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    };
+    std::mt19937 random(20240611);
+    auto below = [&random](int n) { return n > 0 ? int(random() % unsigned(n)) : 0; };
+    const QString longLines = QString(2500, 'v') + "\n" + QString(2500, 'v');
+    const QStringList pieces = {"a", "xyz", "\n", "two\nlines", "\n\n", QString(QChar(0x00A0)),
+                                QString(QChar(0x2029)), "end\n", QString(300, 'w'), longLines};
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"typed", [&] { QTest::keyClicks(edit, below(2) ? "xyz" : "q r"); }},
+        {"Return", [&] { QTest::keyClick(edit, Qt::Key_Return); }},
+        {"Backspace", [&] { QTest::keyClick(edit, Qt::Key_Backspace); }},
+        {"Delete", [&] { QTest::keyClick(edit, Qt::Key_Delete); }},
+        {"selection replaced", [&] { area->setSelText(pieces[below(int(pieces.size()))]); }},
+        {"through the document",
+         [&] {
+             QTextCursor cursor(edit->document());
+             cursor.setPosition(below(edit->document()->characterCount()));
+             cursor.setPosition(below(edit->document()->characterCount()), QTextCursor::KeepAnchor);
+             cursor.insertText(pieces[below(int(pieces.size()))]);
+         }},
+        {"removed across lines",
+         [&] {
+             QTextCursor cursor(edit->document());
+             cursor.setPosition(below(edit->document()->characterCount()));
+             cursor.setPosition(below(edit->document()->characterCount()), QTextCursor::KeepAnchor);
+             cursor.removeSelectedText();
+         }},
+        {"set by program", [&] { area->setText(pieces[below(int(pieces.size()))] + "\nnew"); }},
+    };
+    area->SetFocus();
+    area->setText("first line\nsecond line\nthird");
+    for (int step = 0; step < 600; ++step) {
+        const int length = int(area->Text().size());
+        area->setSelStart(below(length + 1));
+        area->setSelLength(below(4) == 0 ? below(length + 1) : 0);
+        const auto& [name, change] = edits[size_t(below(int(edits.size())))];
+        change();
+        ASSERT_EQ(area->Text(), documentText()) << "step " << step << ": " << name;
     }
 }
 
