@@ -275,23 +275,48 @@ void TextArea::SelectAll()
         lineEdit()->selectAll();
 }
 
+// The position line asks for the caret's line and the line's start several
+// times per key and at every caret move: counting from the start of a long
+// note each time made typing and moving slow. The last answer of each is
+// kept for the text it was found in, and a question about the same text
+// goes on from there.
 int TextArea::LineNumAtCharPos(int position) const
 {
     const QString text = Text();
     position = qBound(0, position, int(text.size()));
-    return int(QStringView(text).left(position).count(QLatin1Char('\n')));
+    const QStringView view(text);
+    int line = 0;
+    if (m_multiline && m_lineAtPosition.revision == m_textRevision) {
+        const int known = m_lineAtPosition.question;
+        const auto linesBetween = [&view](int start, int end) {
+            return int(view.sliced(start, end - start).count(QLatin1Char('\n')));
+        };
+        line = position >= known ? m_lineAtPosition.answer + linesBetween(known, position)
+                                 : m_lineAtPosition.answer - linesBetween(position, known);
+    } else {
+        line = int(view.left(position).count(QLatin1Char('\n')));
+    }
+    m_lineAtPosition = {m_textRevision, position, line};
+    return line;
 }
 
 int TextArea::CharPosAtLineNum(int line) const
 {
     const QString text = Text();
+    line = qMax(0, line);
+    int l = 0;
     int position = 0;
-    for (int l = 0; l < line; ++l) {
+    if (m_multiline && m_startOfLine.revision == m_textRevision && m_startOfLine.question <= line) {
+        l = m_startOfLine.question;
+        position = m_startOfLine.answer;
+    }
+    for (; l < line; ++l) {
         const qsizetype next = text.indexOf(QLatin1Char('\n'), position);
         if (next < 0)
             return int(text.size());
         position = int(next) + 1;
     }
+    m_startOfLine = {m_textRevision, line, position};
     return position;
 }
 

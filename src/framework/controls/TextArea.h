@@ -121,6 +121,14 @@ private:
     quint64 m_textRevision = 1;
     mutable quint64 m_cachedRevision = 0;
     mutable QString m_cachedText;
+    // The last answer of each line lookup, for one revision of the text.
+    struct LineLookup {
+        quint64 revision = 0;
+        int question = 0;
+        int answer = 0;
+    };
+    mutable LineLookup m_lineAtPosition;
+    mutable LineLookup m_startOfLine;
     int m_lastSelStart = 0;
     int m_lastSelLength = 0;
     QString m_textFont = QStringLiteral("System");

@@ -13,6 +13,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <random>
 
 #include "support/QtPrinters.h"
@@ -179,6 +180,54 @@ TEST_F(TextAreaTest, LinesAreTheTextsOwnLines)
     QApplication::processEvents();
     EXPECT_EQ(area->LineNumAtCharPos(499), 0) << "wrapping makes no lines";
     EXPECT_EQ(area->LineNumAtCharPos(502), 1);
+}
+
+// The lookups go on from their last answer while the text stays the same:
+// asked in any order, and again after each change (the last question asked
+// about the end of the text before it), they answer as counted from the
+// start.
+TEST_F(TextAreaTest, LineLookupsAnswerInAnyOrderAndAfterChanges)
+{
+    TextArea* area = window->edNote;
+    auto check = [area](const QString& text) {
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<int> positions(size_t(text.size()) + 2);
+            std::iota(positions.begin(), positions.end(), -1);
+            if (pass == 0)
+                std::reverse(positions.begin(), positions.end());
+            for (int position : positions)
+                EXPECT_EQ(area->LineNumAtCharPos(position),
+                          text.left(qMax(0, position)).count('\n'))
+                    << "position " << position << " in " << text.toStdString();
+            std::vector<int> lines(size_t(text.count('\n')) + 3);
+            std::iota(lines.begin(), lines.end(), -1);
+            if (pass == 0)
+                std::reverse(lines.begin(), lines.end());
+            for (int line : lines) {
+                int start = 0;
+                for (int l = 0; l < line && start <= text.size(); ++l) {
+                    const qsizetype next = text.indexOf('\n', start);
+                    start = next < 0 ? int(text.size()) + 1 : int(next) + 1;
+                }
+                EXPECT_EQ(area->CharPosAtLineNum(line), qMin(start, int(text.size())))
+                    << "line " << line << " in " << text.toStdString();
+            }
+        }
+    };
+    area->setText("ab\ncd\n\nef");
+    check(area->Text());
+    area->SetFocus();
+    area->setSelStart(1);
+    QTest::keyClick(area->widget(), Qt::Key_Return);
+    ASSERT_EQ(area->Text(), "a\nb\ncd\n\nef");
+    check(area->Text());
+    area->setSelStart(4);
+    area->setSelLength(3);
+    area->setSelText(QString());
+    ASSERT_EQ(area->Text(), "a\nb\n\nef");
+    check(area->Text());
+    area->setText("one line");
+    check(area->Text());
 }
 
 TEST_F(TextAreaTest, ScrollPositionIsTheFirstLineShown)
