@@ -29,10 +29,31 @@ public:
         setLineWrapMode(QPlainTextEdit::WidgetWidth);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setFocusPolicy(Qt::StrongFocus);
+        connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+                [this] { m_keepCaretInView = false; });
     }
     int firstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
 
+    void keepCaretInView(bool keep)
+    {
+        m_keepCaretInView = keep;
+        if (keep)
+            ensureCursorVisible();
+    }
+
 protected:
+    // The lines wrap anew whenever the width changes (the window is shown or
+    // sized, the scroll bar comes or goes), and Qt then keeps the first line
+    // shown, not the caret: a caret after the last character of a paragraph
+    // longer than the view drops out of sight. One brought into view keeps
+    // its place until the user scrolls.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QPlainTextEdit::resizeEvent(event);
+        if (m_keepCaretInView)
+            ensureCursorVisible();
+    }
+
     // Every paste ends here: the shortcut, the edit menus, the context menu,
     // the middle button and text drops. Qt's own insertion reads the first
     // format the data offers without checking that there is one, and X11
@@ -43,7 +64,15 @@ protected:
         if (source && source->hasText())
             QPlainTextEdit::insertFromMimeData(source);
     }
+
+private:
+    bool m_keepCaretInView = false;
 };
+
+PlainTextWidget* plainTextWidget(QPlainTextEdit* edit)
+{
+    return static_cast<PlainTextWidget*>(edit);
+}
 
 QWidget* makeWidget(bool multiline)
 {
@@ -122,9 +151,10 @@ void TextArea::setText(const QString& text)
 {
     if (text == Text())
         return;
-    if (QPlainTextEdit* edit = plainEdit())
+    if (QPlainTextEdit* edit = plainEdit()) {
+        plainTextWidget(edit)->keepCaretInView(false);
         edit->setPlainText(text);
-    else
+    } else
         lineEdit()->setText(text);
 }
 
@@ -323,7 +353,7 @@ int TextArea::CharPosAtLineNum(int line) const
 int TextArea::ScrollPosition() const
 {
     if (QPlainTextEdit* edit = plainEdit())
-        return static_cast<PlainTextWidget*>(edit)->firstVisibleLine();
+        return plainTextWidget(edit)->firstVisibleLine();
     return 0;
 }
 
@@ -332,11 +362,18 @@ void TextArea::setScrollPosition(int line)
     QPlainTextEdit* edit = plainEdit();
     if (!edit)
         return;
+    plainTextWidget(edit)->keepCaretInView(false);
     const QTextBlock block = edit->document()->findBlockByNumber(qMax(0, line));
     if (!block.isValid())
         return;
     // The scroll bar counts the lines the wrapping shows.
     edit->verticalScrollBar()->setValue(block.firstLineNumber());
+}
+
+void TextArea::ScrollToCaret()
+{
+    if (QPlainTextEdit* edit = plainEdit())
+        plainTextWidget(edit)->keepCaretInView(true);
 }
 
 // --- looks -------------------------------------------------------------------------

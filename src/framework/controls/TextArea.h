@@ -54,6 +54,11 @@ public:
     // The first line shown at the top.
     int ScrollPosition() const;
     void setScrollPosition(int line);
+    // Scrolls as little as needed to show the caret, and keeps it in view
+    // while the lines wrap anew (the window is shown or sized, the scroll
+    // bar comes or goes) until the user scrolls, or the text or the
+    // ScrollPosition is set.
+    void ScrollToCaret();
 
     QString TextFont() const { return m_textFont; }
     void setTextFont(const QString& font);
