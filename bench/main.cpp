@@ -367,6 +367,28 @@ public:
                     m_db.Commit();
                 });
 
+        // Typing at the end of the 100 KB and the 1 MB note with their lines
+        // joined into one, as a paste without line ends leaves them: the
+        // editor lays out a whole paragraph after every change to it. Each
+        // note is stored so, shown again, typed into and put back.
+        for (const auto& [name, row] : {std::pair{QStringLiteral("key-100k-line"), row100k},
+                                        std::pair{QStringLiteral("key-1m-line"), row1m}}) {
+            if (!wanted(name))
+                continue;
+            undoEditFieldClass* note = m_window->edNote();
+            m_window->DisplayNote(row, false);
+            const QString original = note->Text();
+            note->setText(QString(original).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            m_window->DisplayNote(row1k, false);
+            m_window->DisplayNote(row, false);
+            note->setSelStart(int(original.size()));
+            editor->setFocus();
+            measureFixedFloor(
+                name, {}, [editor] { QTest::keyClick(editor, Qt::Key_A); }, "one frame");
+            note->setText(original);
+            m_window->SaveNote();
+        }
+
         // A new note in the big category.
         cats->setListIndex(bigRow);
         measure("new-note-" + big, {}, [this] { m_window->NewNote(); }, "a full scan", fullScan);

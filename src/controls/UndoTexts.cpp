@@ -1,6 +1,7 @@
 #include "controls/UndoTexts.h"
 
 #include <algorithm>
+#include <cstring>
 
 UndoTexts& UndoTexts::operator=(const QStringList& texts)
 {
@@ -66,6 +67,37 @@ QStringList UndoTexts::toList() const
     return texts;
 }
 
+namespace {
+
+// A key's copy differs from the next in a character or two of a text that
+// may be a megabyte long: the equal start and end are compared a block at a
+// time, the last block character by character.
+constexpr qsizetype kBlock = 256;
+
+qsizetype commonStart(const QChar* a, const QChar* b, qsizetype length)
+{
+    qsizetype n = 0;
+    while (n + kBlock <= length && std::memcmp(a + n, b + n, kBlock * sizeof(QChar)) == 0)
+        n += kBlock;
+    while (n < length && a[n] == b[n])
+        ++n;
+    return n;
+}
+
+// a and b point just past the ends compared.
+qsizetype commonEnd(const QChar* a, const QChar* b, qsizetype length)
+{
+    qsizetype n = 0;
+    while (n + kBlock <= length &&
+           std::memcmp(a - n - kBlock, b - n - kBlock, kBlock * sizeof(QChar)) == 0)
+        n += kBlock;
+    while (n < length && a[-n - 1] == b[-n - 1])
+        ++n;
+    return n;
+}
+
+} // namespace
+
 UndoTexts::Difference UndoTexts::difference(const QString& older, const QString& newer)
 {
     if (older.isSharedWith(newer) || older == newer)
@@ -73,12 +105,8 @@ UndoTexts::Difference UndoTexts::difference(const QString& older, const QString&
     const QChar* a = older.constData();
     const QChar* b = newer.constData();
     const qsizetype shorter = std::min(older.size(), newer.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && a[prefix] == b[prefix])
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix && a[older.size() - 1 - suffix] == b[newer.size() - 1 - suffix])
-        ++suffix;
+    const qsizetype prefix = commonStart(a, b, shorter);
+    const qsizetype suffix = commonEnd(a + older.size(), b + newer.size(), shorter - prefix);
     return Difference{prefix, suffix, older.mid(prefix, older.size() - prefix - suffix)};
 }
 

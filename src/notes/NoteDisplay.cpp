@@ -84,6 +84,10 @@ void MainWindow::DisplayNote(int row, bool silent)
             const int length = int(edNote()->Text().length());
             edNote()->setSelStart(length);
             edNote()->setScrollPosition(edNote()->LineNumAtCharPos(length));
+            // A last line taller than the view is shown from its start; the
+            // caret after its last character must be in view as well, also
+            // once the window's size and the scroll bar have settled.
+            edNote()->ScrollToCaret();
         }
     }
 }

@@ -20,6 +20,7 @@
 #include "support/ReadLock.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTest>
 
 using NotesTest = bwtest::NotesProgramTest;
@@ -86,6 +87,70 @@ TEST_F(NotesTest, DisplayNoteShowsALockedNoteOnlyWithItsCode)
         EXPECT_EQ(window->SaveThisRecord(), c.shown ? locked : -1);
         EXPECT_FALSE(window->Modified());
         EXPECT_EQ(window->NoteList()->RowPicture(0), padlock_16());
+    }
+}
+
+// With the caret put at the end of the text (the first run's default), the
+// end of the note is in view and stays there while the window settles: at
+// start-up, after the window is sized, and for each note shown after a short
+// one (whose editor had no scroll bar), whether its last line is short, far
+// down or longer than the view.
+TEST_F(NotesTest, ShowingANoteWithTheCaretAtTheEndPutsTheEndInView)
+{
+    QStringList lines;
+    for (int i = 0; i < 3000; ++i)
+        lines << QString("line %1 of many").arg(i);
+    const QString longLine = QString("word ").repeated(40000);
+    struct Case {
+        QString description;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"A one line longer than the view", longLine},
+        {"B many lines", lines.join('\n')},
+        {"C many lines, the last longer than the view", lines.join('\n') + "\n" + longLine},
+    };
+    const qint64 cat = addCategory("Work");
+    for (const Case& c : cases)
+        addNote(cat, c.description, c.text);
+    addNote(cat, "D short", "short");
+    startProgram();
+    ASSERT_TRUE(Globals::CursorInNote && Globals::CursorToEnd);
+    ASSERT_TRUE(window->edNote()->widget()->isVisible());
+
+    auto* edit = static_cast<QPlainTextEdit*>(window->edNote()->widget());
+    auto expectEndInView = [&](const QString& text) {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(window->edNote()->SelStart(), int(text.size()));
+        const QRect caret = edit->cursorRect();
+        EXPECT_TRUE(edit->viewport()->rect().contains(caret))
+            << "caret at " << caret.y() << ", view " << edit->viewport()->height() << " high";
+    };
+    auto show = [this](const QString& description) {
+        const int row = rowOf(window->NoteList(), description);
+        window->NoteList()->setListIndex(row);
+        window->DisplayNote(row, false);
+    };
+    {
+        SCOPED_TRACE("at start-up");
+        ASSERT_TRUE(window->edNote()->Text() == cases[0].text);
+        expectEndInView(cases[0].text);
+    }
+    for (int change : {-120, 200}) {
+        SCOPED_TRACE(change < 0 ? "the window made narrower" : "the window made wider");
+        QWidget* top = window->widget();
+        top->resize(top->width() + change, top->height());
+        expectEndInView(cases[0].text);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description.toStdString());
+        show("D short");
+        QApplication::processEvents();
+        ASSERT_EQ(window->edNote()->Text(), "short");
+        show(c.description);
+        ASSERT_TRUE(window->edNote()->Text() == c.text);
+        expectEndInView(c.text);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 
@@ -30,10 +31,31 @@ public:
         setLineWrapMode(QPlainTextEdit::WidgetWidth);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setFocusPolicy(Qt::StrongFocus);
+        connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+                [this] { m_keepCaretInView = false; });
     }
     int firstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
 
+    void keepCaretInView(bool keep)
+    {
+        m_keepCaretInView = keep;
+        if (keep)
+            ensureCursorVisible();
+    }
+
 protected:
+    // The lines wrap anew whenever the width changes (the window is shown or
+    // sized, the scroll bar comes or goes), and Qt then keeps the first line
+    // shown, not the caret: a caret after the last character of a paragraph
+    // longer than the view drops out of sight. One brought into view keeps
+    // its place until the user scrolls.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QPlainTextEdit::resizeEvent(event);
+        if (m_keepCaretInView)
+            ensureCursorVisible();
+    }
+
     // Every paste ends here: the shortcut, the edit menus, the context menu,
     // the middle button and text drops. Qt's own insertion reads the first
     // format the data offers without checking that there is one, and X11
@@ -60,7 +82,15 @@ private:
         }
         return true; // a drop
     }
+
+private:
+    bool m_keepCaretInView = false;
 };
+
+PlainTextWidget* plainTextWidget(QPlainTextEdit* edit)
+{
+    return static_cast<PlainTextWidget*>(edit);
+}
 
 QWidget* makeWidget(bool multiline)
 {
@@ -75,9 +105,11 @@ TextArea::TextArea(bool multiline) : Control(makeWidget(multiline)), m_multiline
 {
     if (QPlainTextEdit* edit = plainEdit()) {
         // contentsChange comes first of all the document's signals after an
-        // edit, before anything that could ask for the text.
-        connect(edit->document(), &QTextDocument::contentsChange, this,
-                [this] { ++m_textRevision; });
+        // edit, before anything that could ask for the text, and before the
+        // document lays out what changed.
+        connect(
+            edit->document(), &QTextDocument::contentsChange, this,
+            [this](int from, int removed, int added) { documentChanged(from, removed, added); });
         connect(edit, &QPlainTextEdit::textChanged, this, [this] { textMayHaveChanged(); });
         connect(edit, &QPlainTextEdit::cursorPositionChanged, this,
                 [this] { selectionMayHaveChanged(); });
@@ -118,7 +150,7 @@ QString TextArea::Text() const
     if (QPlainTextEdit* edit = plainEdit()) {
         // Rebuilding a long note's text on every call (the position line and
         // the word count ask on every key) would make typing slow; it is
-        // built once per change.
+        // built once, then follows each change (patchText).
         if (m_cachedRevision != m_textRevision) {
             // toPlainText would turn non-breaking spaces into plain ones; the
             // raw text keeps every character and marks lines with separators.
@@ -137,10 +169,69 @@ void TextArea::setText(const QString& text)
 {
     if (text == Text())
         return;
-    if (QPlainTextEdit* edit = plainEdit())
+    if (QPlainTextEdit* edit = plainEdit()) {
+        plainTextWidget(edit)->keepCaretInView(false);
         edit->setPlainText(text);
-    else
+    } else
         lineEdit()->setText(text);
+}
+
+void TextArea::documentChanged(int from, int removed, int added)
+{
+    const bool textWasCurrent = m_cachedRevision == m_textRevision;
+    ++m_textRevision;
+    if (textWasCurrent && patchText(from, removed, added))
+        m_cachedRevision = m_textRevision;
+    keepLongLayouts(from, added);
+}
+
+// A key changes a character or two, and building the text anew from the
+// whole document would copy a long note twice and pass over it once more
+// for its line separators. The text kept takes the change in its place. A
+// long insertion (a text set or pasted: Qt hands it out a line at a time,
+// slower than the whole document at once) and a change whose extent does
+// not add up (Qt reports the replacement of the whole text past its end)
+// have it built anew on the next call instead.
+bool TextArea::patchText(int from, int removed, int added)
+{
+    constexpr int kLongInsertion = 4096;
+    QTextDocument* document = plainEdit()->document();
+    const qsizetype size = m_cachedText.size();
+    if (added > kLongInsertion || from < 0 || removed < 0 || added < 0)
+        return false;
+    if (from + qsizetype(removed) > size ||
+        size - removed + added != document->characterCount() - 1)
+        return false;
+    QTextCursor cursor(document);
+    cursor.setPosition(from);
+    cursor.setPosition(from + added, QTextCursor::KeepAnchor);
+    QString inserted = cursor.selectedText();
+    if (inserted.size() != added)
+        return false;
+    inserted.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    inserted.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    m_cachedText.replace(from, removed, inserted);
+    return true;
+}
+
+// Qt frees a paragraph's glyphs once it has laid it out, and lays the whole
+// paragraph out again, from its first character, whenever it needs them: to
+// place the caret after a key, to draw the caret at every blink, to paint.
+// In a paragraph of a megabyte (a note without line ends) each of these took
+// hundreds of milliseconds, and the blinking caret alone kept a core busy. A
+// long paragraph keeps its glyphs (about 35 bytes a character) until it
+// changes; a short one is laid out again in no time.
+void TextArea::keepLongLayouts(int from, int added)
+{
+    constexpr int kLongParagraph = 4096;
+    const QTextDocument* document = plainEdit()->document();
+    const QTextBlock last = document->findBlock(from + added);
+    for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
+        if (block.length() > kLongParagraph)
+            block.layout()->setCacheEnabled(true);
+        if (block == last)
+            break;
+    }
 }
 
 void TextArea::textMayHaveChanged()
@@ -232,30 +323,55 @@ void TextArea::SelectAll()
         lineEdit()->selectAll();
 }
 
+// The position line asks for the caret's line and the line's start several
+// times per key and at every caret move: counting from the start of a long
+// note each time made typing and moving slow. The last answer of each is
+// kept for the text it was found in, and a question about the same text
+// goes on from there.
 int TextArea::LineNumAtCharPos(int position) const
 {
     const QString text = Text();
     position = qBound(0, position, int(text.size()));
-    return int(QStringView(text).left(position).count(QLatin1Char('\n')));
+    const QStringView view(text);
+    int line = 0;
+    if (m_multiline && m_lineAtPosition.revision == m_textRevision) {
+        const int known = m_lineAtPosition.question;
+        const auto linesBetween = [&view](int start, int end) {
+            return int(view.sliced(start, end - start).count(QLatin1Char('\n')));
+        };
+        line = position >= known ? m_lineAtPosition.answer + linesBetween(known, position)
+                                 : m_lineAtPosition.answer - linesBetween(position, known);
+    } else {
+        line = int(view.left(position).count(QLatin1Char('\n')));
+    }
+    m_lineAtPosition = {m_textRevision, position, line};
+    return line;
 }
 
 int TextArea::CharPosAtLineNum(int line) const
 {
     const QString text = Text();
+    line = qMax(0, line);
+    int l = 0;
     int position = 0;
-    for (int l = 0; l < line; ++l) {
+    if (m_multiline && m_startOfLine.revision == m_textRevision && m_startOfLine.question <= line) {
+        l = m_startOfLine.question;
+        position = m_startOfLine.answer;
+    }
+    for (; l < line; ++l) {
         const qsizetype next = text.indexOf(QLatin1Char('\n'), position);
         if (next < 0)
             return int(text.size());
         position = int(next) + 1;
     }
+    m_startOfLine = {m_textRevision, line, position};
     return position;
 }
 
 int TextArea::ScrollPosition() const
 {
     if (QPlainTextEdit* edit = plainEdit())
-        return static_cast<PlainTextWidget*>(edit)->firstVisibleLine();
+        return plainTextWidget(edit)->firstVisibleLine();
     return 0;
 }
 
@@ -264,11 +380,18 @@ void TextArea::setScrollPosition(int line)
     QPlainTextEdit* edit = plainEdit();
     if (!edit)
         return;
+    plainTextWidget(edit)->keepCaretInView(false);
     const QTextBlock block = edit->document()->findBlockByNumber(qMax(0, line));
     if (!block.isValid())
         return;
     // The scroll bar counts the lines the wrapping shows.
     edit->verticalScrollBar()->setValue(block.firstLineNumber());
+}
+
+void TextArea::ScrollToCaret()
+{
+    if (QPlainTextEdit* edit = plainEdit())
+        plainTextWidget(edit)->keepCaretInView(true);
 }
 
 // --- looks -------------------------------------------------------------------------

@@ -54,6 +54,11 @@ public:
     // The first line shown at the top.
     int ScrollPosition() const;
     void setScrollPosition(int line);
+    // Scrolls as little as needed to show the caret, and keeps it in view
+    // while the lines wrap anew (the window is shown or sized, the scroll
+    // bar comes or goes) until the user scrolls, or the text or the
+    // ScrollPosition is set.
+    void ScrollToCaret();
 
     QString TextFont() const { return m_textFont; }
     void setTextFont(const QString& font);
@@ -108,6 +113,9 @@ protected:
     QLineEdit* lineEdit() const;
 
 private:
+    void documentChanged(int from, int removed, int added);
+    bool patchText(int from, int removed, int added);
+    void keepLongLayouts(int from, int added);
     void textMayHaveChanged();
     void selectionMayHaveChanged();
     void applyFont();
@@ -118,6 +126,14 @@ private:
     quint64 m_textRevision = 1;
     mutable quint64 m_cachedRevision = 0;
     mutable QString m_cachedText;
+    // The last answer of each line lookup, for one revision of the text.
+    struct LineLookup {
+        quint64 revision = 0;
+        int question = 0;
+        int answer = 0;
+    };
+    mutable LineLookup m_lineAtPosition;
+    mutable LineLookup m_startOfLine;
     int m_lastSelStart = 0;
     int m_lastSelLength = 0;
     QString m_textFont = QStringLiteral("System");

@@ -9,8 +9,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <numeric>
+#include <random>
 
 #include "support/QtPrinters.h"
 
@@ -176,6 +180,54 @@ TEST_F(TextAreaTest, LinesAreTheTextsOwnLines)
     QApplication::processEvents();
     EXPECT_EQ(area->LineNumAtCharPos(499), 0) << "wrapping makes no lines";
     EXPECT_EQ(area->LineNumAtCharPos(502), 1);
+}
+
+// The lookups go on from their last answer while the text stays the same:
+// asked in any order, and again after each change (the last question asked
+// about the end of the text before it), they answer as counted from the
+// start.
+TEST_F(TextAreaTest, LineLookupsAnswerInAnyOrderAndAfterChanges)
+{
+    TextArea* area = window->edNote;
+    auto check = [area](const QString& text) {
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<int> positions(size_t(text.size()) + 2);
+            std::iota(positions.begin(), positions.end(), -1);
+            if (pass == 0)
+                std::reverse(positions.begin(), positions.end());
+            for (int position : positions)
+                EXPECT_EQ(area->LineNumAtCharPos(position),
+                          text.left(qMax(0, position)).count('\n'))
+                    << "position " << position << " in " << text.toStdString();
+            std::vector<int> lines(size_t(text.count('\n')) + 3);
+            std::iota(lines.begin(), lines.end(), -1);
+            if (pass == 0)
+                std::reverse(lines.begin(), lines.end());
+            for (int line : lines) {
+                int start = 0;
+                for (int l = 0; l < line && start <= text.size(); ++l) {
+                    const qsizetype next = text.indexOf('\n', start);
+                    start = next < 0 ? int(text.size()) + 1 : int(next) + 1;
+                }
+                EXPECT_EQ(area->CharPosAtLineNum(line), qMin(start, int(text.size())))
+                    << "line " << line << " in " << text.toStdString();
+            }
+        }
+    };
+    area->setText("ab\ncd\n\nef");
+    check(area->Text());
+    area->SetFocus();
+    area->setSelStart(1);
+    QTest::keyClick(area->widget(), Qt::Key_Return);
+    ASSERT_EQ(area->Text(), "a\nb\ncd\n\nef");
+    check(area->Text());
+    area->setSelStart(4);
+    area->setSelLength(3);
+    area->setSelText(QString());
+    ASSERT_EQ(area->Text(), "a\nb\n\nef");
+    check(area->Text());
+    area->setText("one line");
+    check(area->Text());
 }
 
 TEST_F(TextAreaTest, ScrollPositionIsTheFirstLineShown)
@@ -442,6 +494,101 @@ TEST_F(TextAreaTest, TextFollowsEveryKindOfEdit)
         c.edit(area);
         EXPECT_EQ(area->Text(), c.expected);
         EXPECT_EQ(area->LineNumAtCharPos(int(c.expected.size())), int(c.expected.count('\n')));
+    }
+}
+
+// Text follows each change in place rather than being built anew: after a
+// long run of mixed edits of every size and place it still reads exactly as
+// the document does.
+TEST_F(TextAreaTest, TextFollowsALongRunOfMixedEdits)
+{
+    TextArea* area = window->edNote;
+    auto* edit = static_cast<QPlainTextEdit*>(area->widget());
+    auto documentText = [edit] {
+        QString text = edit->document()->toRawText();
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        return text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    };
+    std::mt19937 random(20240611);
+    auto below = [&random](int n) { return n > 0 ? int(random() % unsigned(n)) : 0; };
+    const QString longLines = QString(2500, 'v') + "\n" + QString(2500, 'v');
+    const QStringList pieces = {"a", "xyz", "\n", "two\nlines", "\n\n", QString(QChar(0x00A0)),
+                                QString(QChar(0x2029)), "end\n", QString(300, 'w'), longLines};
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"typed", [&] { QTest::keyClicks(edit, below(2) ? "xyz" : "q r"); }},
+        {"Return", [&] { QTest::keyClick(edit, Qt::Key_Return); }},
+        {"Backspace", [&] { QTest::keyClick(edit, Qt::Key_Backspace); }},
+        {"Delete", [&] { QTest::keyClick(edit, Qt::Key_Delete); }},
+        {"selection replaced", [&] { area->setSelText(pieces[below(int(pieces.size()))]); }},
+        {"through the document",
+         [&] {
+             QTextCursor cursor(edit->document());
+             cursor.setPosition(below(edit->document()->characterCount()));
+             cursor.setPosition(below(edit->document()->characterCount()), QTextCursor::KeepAnchor);
+             cursor.insertText(pieces[below(int(pieces.size()))]);
+         }},
+        {"removed across lines",
+         [&] {
+             QTextCursor cursor(edit->document());
+             cursor.setPosition(below(edit->document()->characterCount()));
+             cursor.setPosition(below(edit->document()->characterCount()), QTextCursor::KeepAnchor);
+             cursor.removeSelectedText();
+         }},
+        {"set by program", [&] { area->setText(pieces[below(int(pieces.size()))] + "\nnew"); }},
+    };
+    area->SetFocus();
+    area->setText("first line\nsecond line\nthird");
+    for (int step = 0; step < 600; ++step) {
+        const int length = int(area->Text().size());
+        area->setSelStart(below(length + 1));
+        area->setSelLength(below(4) == 0 ? below(length + 1) : 0);
+        const auto& [name, change] = edits[size_t(below(int(edits.size())))];
+        change();
+        ASSERT_EQ(area->Text(), documentText()) << "step " << step << ": " << name;
+    }
+}
+
+// A long paragraph keeps its layout between changes, so that painting it and
+// the caret's blinking do not lay it out again; a short one does not, to
+// spare the memory.
+TEST_F(TextAreaTest, ALongParagraphKeepsItsLayout)
+{
+    const QString longLine(5000, 'w');
+    const QString half(3000, 'h');
+    struct Case {
+        const char* name;
+        QString text;
+        std::function<void(TextArea*)> edit;
+        std::vector<bool> kept; // per paragraph, after the edit
+    };
+    const std::vector<Case> cases = {
+        {"set by program", "short\n" + longLine, [](TextArea*) {}, {false, true}},
+        {"typed into", longLine, [](TextArea* a) { QTest::keyClicks(a->widget(), "xy"); }, {true}},
+        {"made long by a paste", "short\nnext",
+         [longLine](TextArea* a) { a->setSelText(longLine); }, {true, false}},
+        {"two halves joined", half + "\n" + half,
+         [half](TextArea* a) {
+             a->setSelStart(int(half.size()) + 1);
+             QTest::keyClick(a->widget(), Qt::Key_Backspace);
+         },
+         {true}},
+    };
+    TextArea* area = window->edNote;
+    area->SetFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        area->setText(QString());
+        area->setText(c.text);
+        area->setSelStart(0);
+        c.edit(area);
+        QApplication::processEvents();
+        const QTextDocument* document = static_cast<QPlainTextEdit*>(area->widget())->document();
+        ASSERT_EQ(document->blockCount(), int(c.kept.size()));
+        for (int i = 0; i < document->blockCount(); ++i) {
+            const QTextBlock block = document->findBlockByNumber(i);
+            EXPECT_EQ(block.layout()->cacheEnabled(), c.kept[size_t(i)])
+                << "paragraph " << i << " of " << block.length() - 1 << " characters";
+        }
     }
 }
 
