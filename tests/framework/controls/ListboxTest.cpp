@@ -6,6 +6,8 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/input/Keyboard.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTest>
 #include <algorithm>
 #include <numeric>
@@ -360,6 +362,28 @@ TEST_F(ListboxTest, PressWhoseHandlerChangedTheListIsNotAppliedAfterwards)
             EXPECT_EQ(selectedRows(), std::vector<int>{0});
         }
     }
+}
+
+// The list follows its view's model and selection model; the rows the model
+// drops as the view goes must not reach a list that is half destroyed. The
+// view goes while the list is still whole.
+TEST_F(ListboxTest, TheViewGoesWhileTheListIsStillWhole)
+{
+    auto* other = Window::Create<ListWindow>();
+    other->Show();
+    QObject* const listObject = other->list;
+    other->list->AddRow("a");
+    other->list->AddRow("b");
+    other->list->setListIndex(1);
+    std::vector<std::string> listAsTheViewWent;
+    QObject::connect(other->list->widget(), &QObject::destroyed, [&] {
+        listAsTheViewWent.emplace_back(listObject->metaObject()->className());
+    });
+    const QPointer<Window> guard(other);
+    other->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(guard.isNull());
+    EXPECT_EQ(listAsTheViewWent, std::vector<std::string>{"Listbox"});
 }
 
 TEST_F(ListboxTest, DoubleClickOnlyOnARow)
