@@ -27,17 +27,6 @@ namespace {
 const QString Description = QStringLiteral("Description");
 const QString NoteArea = QStringLiteral("Note");
 
-// Characters as the user counts them: a letter outside the basic plane is
-// one, not two.
-int characterCount(const QString& text)
-{
-    int count = 0;
-    for (QChar c : text)
-        if (!c.isLowSurrogate())
-            ++count;
-    return count;
-}
-
 QString boolText(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");

@@ -15,10 +15,15 @@ void MainWindow::UpdatePos()
     // The editor counts characters from 0, so the caret's own position names
     // the character after it: its line and the line's start give line and
     // column counted from 1, also with the caret past the last character.
+    // Its positions are UTF-16 units, in which an emoji is two: the column
+    // counts the characters between the line's start and the caret.
     const int caret = edNote()->SelStart();
     const int line = edNote()->LineNumAtCharPos(caret);
+    const int lineStart = edNote()->CharPosAtLineNum(line);
+    const QString noteText = edNote()->Text();
+    const int column = characterCount(QStringView(noteText).mid(lineStart, caret - lineStart)) + 1;
     QString text = QStringLiteral("Line ") + QString::number(line + 1) + QStringLiteral(" Col ") +
-                   QString::number(caret - edNote()->CharPosAtLineNum(line) + 1);
+                   QString::number(column);
     if (Globals::WordCount)
         text += QStringLiteral(" Words ") + QString::number(GetWordCount());
     stPos()->setText(text);

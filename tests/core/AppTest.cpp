@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <memory>
 
 // ---- The re-open event ----------------------------------------------------------
 
@@ -133,8 +134,10 @@ TEST(App, ActivationGivesTheMainWindowTheProductName)
 TEST(App, EditLookupsFindTheirItemsAnywhereInTheApplicationsMenuBar)
 {
     EXPECT_EQ(EditUndo(), nullptr) << "no application yet";
+    // The application does not own its menu bar; this one outlives it.
+    const auto ownedBar = std::make_unique<MenuBar>();
     ProbeApp app;
-    auto* bar = new MenuBar;
+    MenuBar* bar = ownedBar.get();
     auto* edit = new MenuItem("EditMenu", "Edit");
     auto* more = new MenuItem("MoreMenu", "More");
     edit->Append(new MenuItem("EditUndo", "Undo"));

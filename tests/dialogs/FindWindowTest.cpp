@@ -15,6 +15,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -448,6 +449,7 @@ TEST_F(FindWindowTest, GoTo_ButtonAndDoubleClickOnARowHandBackItsIds)
         main->setReturnC(7);
         main->setReturnP(7);
         runFindWindow([&](FindWindow* find) {
+            const QPointer<FindWindow> shown(find);
             EXPECT_EQ(main->returnC(), -1) << "opening clears the hand-back";
             EXPECT_EQ(main->returnP(), -1);
             search(find, "cat");
@@ -469,7 +471,8 @@ TEST_F(FindWindowTest, GoTo_ButtonAndDoubleClickOnARowHandBackItsIds)
                                          find->Listbox1()->Height() - 10);
                 break;
             }
-            EXPECT_EQ(find->isClosed(), c.handsBack);
+            // The closed window may already be deleted.
+            EXPECT_EQ(!shown || shown->isClosed(), c.handsBack);
         });
         EXPECT_EQ(main->returnC(), c.handsBack ? garden : -1);
         EXPECT_EQ(main->returnP(), c.handsBack ? second : -1);

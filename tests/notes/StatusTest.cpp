@@ -44,6 +44,12 @@ TEST_F(NotesTest, ThePositionLineCountsLinesAndColumnsFromOne)
     const std::vector<Case> cases = {
         {"ab\ncd", 0, "Line 1 Col 1"}, {"ab\ncd", 2, "Line 1 Col 3"}, {"ab\ncd", 3, "Line 2 Col 1"},
         {"ab\ncd", 5, "Line 2 Col 3"}, {"ab\n", 3, "Line 2 Col 1"},   {"", 0, "Line 1 Col 1"},
+        // Characters, not the editor's UTF-16 units: an emoji or a letter
+        // outside the basic plane is one column.
+        {"😀😀", 4, "Line 1 Col 3"},
+        {"a😀\n𝐀b😀", 6, "Line 2 Col 2"},
+        {"a😀\n𝐀b😀", 9, "Line 2 Col 4"},
+        {"😀x🎉y𝐀z漢w😀x🎉y𝐀z漢w😀x🎉y𝐀z漢w", 33, "Line 1 Col 25"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " @ " + std::to_string(c.caret));

@@ -20,6 +20,8 @@
 #include "security/SecureCodeWindow.h"
 #include "support/DatabaseFixture.h"
 
+#include <QPointer>
+
 namespace bwtest {
 
 void NotesProgramTest::SetUp()
@@ -302,10 +304,12 @@ ModalTestHook::Action NotesProgramTest::secureCode(const QString& code)
 void NotesProgramTest::runFindWindow(const std::function<void(FindWindow*)>& body)
 {
     ModalTestHook::expect([body](Window* window) {
-        auto* find = qobject_cast<FindWindow*>(window);
-        ASSERT_NE(find, nullptr) << window->metaObject()->className();
+        // The body may close the window, which may then be deleted before it
+        // returns.
+        const QPointer<FindWindow> find = qobject_cast<FindWindow*>(window);
+        ASSERT_NE(find.data(), nullptr) << window->metaObject()->className();
         body(find);
-        if (!find->isClosed())
+        if (find && !find->isClosed())
             find->btnClose()->Push();
     });
     FindWindow::instance()->ShowModal();

@@ -178,6 +178,14 @@ quint64 WindowManager::activeWindow() const
     return active;
 }
 
+quint64 WindowManager::inputFocus() const
+{
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(m_display, &focus, &revertTo);
+    return focus;
+}
+
 void WindowManager::sendToRoot(quint64 window, const char* type, const long (&data)[5])
 {
     XEvent event{};

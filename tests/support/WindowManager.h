@@ -52,6 +52,9 @@ public:
     bool isViewable(quint64 window) const;
     // _NET_ACTIVE_WINDOW of the root window.
     quint64 activeWindow() const;
+    // The window the keys typed now go to, as the X server has it (none is
+    // 0, the window under the pointer 1); a window manager need not run.
+    quint64 inputFocus() const;
 
     // Requests as a pager sends them (source indication 2, the user's).
     void addState(quint64 window, const char* first, const char* second = nullptr);

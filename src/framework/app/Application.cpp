@@ -8,9 +8,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <cstdio>
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -165,16 +163,7 @@ void Application::Quit(int exitCode)
 
 void Application::QuitForSessionEnd()
 {
-    if (!m_endingSession) {
-        m_endingSession = true;
-        // The close sequence may wait on things the session cannot answer
-        // (a database file on a network share that has gone, say).
-        std::thread([] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kSessionEndGraceMs));
-            std::fflush(nullptr);
-            ::_exit(0);
-        }).detach();
-    }
+    m_endingSession = true;
     Quit(0);
 }
 
@@ -184,6 +173,10 @@ void Application::handleTermination()
     if (connected)
         return;
     connected = true;
+    // The close sequence may wait on things the session cannot answer (a
+    // database file on a network share that has gone, say), and the event
+    // loop may not even get to start it (a long print laying out pages).
+    TerminationSignal::instance()->setGracePeriod(kSessionEndGraceMs);
     QObject::connect(TerminationSignal::instance(), &TerminationSignal::requested, [] {
         if (Application* app = instance())
             app->QuitForSessionEnd();

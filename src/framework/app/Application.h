@@ -75,16 +75,16 @@ public:
     // Ends the program at the session's request (SIGTERM at log-out or
     // shutdown): the same close sequence as Quit, but one that never holds
     // the session up. While it runs, ShowModal shows nothing (the window's
-    // message goes to the standard error instead), and a close sequence
-    // still running after kSessionEndGraceMs is cut short by ending the
-    // process.
+    // message goes to the standard error instead).
     [[noreturn]] void QuitForSessionEnd();
     bool isEndingSession() const { return m_endingSession; }
     static constexpr int kSessionEndGraceMs = 5000;
 
-    // Sends SIGTERM to QuitForSessionEnd, through the event loop. Run does
-    // this before the start-up; tests that start the program with Start
-    // call it themselves.
+    // Sends SIGTERM to QuitForSessionEnd, through the event loop, and ends
+    // the process kSessionEndGraceMs after the signal came, whether or not
+    // the event loop got to it or the close sequence is still running. Run
+    // does this before the start-up; tests that start the program with
+    // Start call it themselves.
     static void handleTermination();
 
     // Delivers an Apple event to Event_HandleAppleEvent.

@@ -445,8 +445,14 @@ void Window::Hide()
     if (!m_visible && !m_widget->isVisible())
         return;
     m_visible = false;
-    m_widget->hide();
+    hideWidget();
     emit showingEnded();
+}
+
+void Window::hideWidget()
+{
+    m_activeWhenHidden = m_widget->isActiveWindow();
+    m_widget->hide();
 }
 
 namespace {
@@ -521,7 +527,8 @@ void Window::ShowModal()
     m_visible = true;
     updateTitle();
     QPointer<Window> guard(this);
-    attachToOpener();
+    const QPointer<Window> opener = windowBelow();
+    attachTo(opener);
     modalWindows().push_back(guard);
     realShow();
     ModalTestHook::notifyShown(this);
@@ -537,10 +544,34 @@ void Window::ShowModal()
     if (guard) {
         m_inModal = false;
         m_widget->setWindowModality(Qt::NonModal);
+        // A window manager gives the activation back to the window below
+        // when the active window goes; with none, the X server leaves the
+        // keys to no window of the program, and typing goes nowhere. Only
+        // what the user was working in gets it back: not when another window
+        // (another program's) had the activation.
+        if (m_activeWhenHidden && !m_widget->isVisible() && opener &&
+            opener->m_widget->isVisible() && !QApplication::activeWindow())
+            opener->m_widget->activateWindow();
     }
 }
 
-void Window::attachToOpener()
+Window* Window::windowBelow() const
+{
+    // The innermost modal window still shown, or else the main window.
+    Window* below = nullptr;
+    for (const QPointer<Window>& window : modalWindows())
+        if (window && window != this && window->m_widget->isVisible())
+            below = window;
+    if (!below) {
+        Application* app = Application::instance();
+        Window* main = app ? app->defaultWindow() : nullptr;
+        if (main && main != this && main->m_widget->isVisible())
+            below = main;
+    }
+    return below;
+}
+
+void Window::attachTo(Window* below)
 {
     // A modal dialog belongs to the window it was opened over, the innermost
     // modal window or else the main window: the window manager then keeps
@@ -549,20 +580,8 @@ void Window::attachToOpener()
     // standing on its own could be minimised out of reach while it blocks
     // every other window.
     QWindow* opener = nullptr;
-    if (m_frame != DocumentFrame) {
-        Window* below = nullptr;
-        for (const QPointer<Window>& window : modalWindows())
-            if (window && window != this && window->m_widget->isVisible())
-                below = window;
-        if (!below) {
-            Application* app = Application::instance();
-            Window* main = app ? app->defaultWindow() : nullptr;
-            if (main && main != this && main->m_widget->isVisible())
-                below = main;
-        }
-        if (below)
-            opener = below->m_widget->windowHandle();
-    }
+    if (m_frame != DocumentFrame && below)
+        opener = below->m_widget->windowHandle();
     m_widget->winId(); // the native window, which carries the link
     if (QWindow* handle = m_widget->windowHandle())
         handle->setTransientParent(opener);
@@ -626,7 +645,7 @@ void Window::finishClose()
     if (m_implicitSlot && *m_implicitSlot == this)
         *m_implicitSlot = nullptr;
     m_visible = false;
-    m_widget->hide();
+    hideWidget();
     emit showingEnded();
     // Never deleted inside one of its own events: the caller may still be
     // running a handler of this window.

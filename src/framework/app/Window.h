@@ -193,7 +193,9 @@ private:
     void realShow();
     void reportInsteadOfShowing();
     void applyWindowFlags();
-    void attachToOpener();
+    Window* windowBelow() const;
+    void attachTo(Window* below);
+    void hideWidget();
     void resizeTopLevel(QSize size, QSize chrome);
     void fixSize(QSize size, QSize chrome);
 
@@ -214,6 +216,8 @@ private:
     bool m_visible = false;
     bool m_placed = false;
     bool m_inModal = false;
+    // Whether the window had the activation when it was last hidden.
+    bool m_activeWhenHidden = false;
     bool m_suppressFocusEvents = false;
     bool m_inCloseHandling = false;
     bool m_resizeable = true;

@@ -379,6 +379,15 @@ Listbox::Listbox() : Control(new ListboxView(this))
 
 Listbox::~Listbox()
 {
+    // Control's destructor would delete the view only after this one has
+    // run, and the view's model tells of its rows going as it goes: the
+    // handlers connected above would run on a list that is no more. The view
+    // goes here, with nothing of this list listening.
+    m_view->removeEventFilter(this);
+    m_view->viewport()->removeEventFilter(this);
+    disconnect(m_view->model(), nullptr, this, nullptr);
+    disconnect(m_view->selectionModel(), nullptr, this, nullptr);
+    delete m_view;
     qDeleteAll(m_gathered);
 }
 

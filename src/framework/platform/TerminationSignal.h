@@ -18,6 +18,14 @@ public:
     static TerminationSignal* instance();
     bool isInstalled() const { return m_notifier != nullptr; }
 
+    // After the first request the process ends by itself (exit code 0) once
+    // this time has passed, counted from the signal and whatever the main
+    // thread is doing then, so a busy or hung event loop cannot hold the
+    // session up. Whole seconds, rounded up (the timer is alarm(), the one
+    // that a signal handler may start); 0, the default, waits for the
+    // program. Takes SIGALRM for itself.
+    void setGracePeriod(int milliseconds);
+
 signals:
     void requested();
 

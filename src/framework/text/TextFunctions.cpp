@@ -176,6 +176,17 @@ QString ReplaceAll(const QString& text, const QString& find, const QString& repl
     return result.replace(find, replacement, Qt::CaseSensitive);
 }
 
+int characterCount(QStringView text)
+{
+    if (isAscii(text))
+        return int(text.size());
+    int count = 0;
+    for (QChar c : text)
+        if (!c.isLowSurrogate())
+            ++count;
+    return count;
+}
+
 bool isAscii(QStringView text)
 {
     // Sixteen characters at a time: a character of U+0080 or above has a

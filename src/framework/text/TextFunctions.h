@@ -35,6 +35,10 @@ QStringList SplitFields(const QString& text, const QString& separator);
 // The code point of the first character, 0 for empty text.
 int Asc(const QString& text);
 
+// Characters as the user counts them (code points): a character outside the
+// basic plane (an emoji) is one, not the two UTF-16 units Qt counts.
+int characterCount(QStringView text);
+
 // Whether every character of text is below U+0080: such text (nearly every
 // note) can skip Qt's Unicode tables. Qt's own check is not public API.
 bool isAscii(QStringView text);

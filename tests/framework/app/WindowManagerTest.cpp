@@ -244,3 +244,33 @@ TEST_F(WindowManagerTest, AMinimisedModalDialogComesBackAfterTheMasterPassword)
     });
     CategoryWindow::instance()->ShowModal();
 }
+
+// The window manager gives the activation back when a refusal message goes;
+// the program's own request for it must not take the keys anywhere else.
+TEST_F(WindowManagerTest, ARefusalMessageLeavesTheKeysInTheFieldItsDialogNames)
+{
+    startProgram();
+    waitManaged(window);
+    auto takesTheKeys = [this](Window* shown) {
+        return shown->IsActive() && wm.activeWindow() == idOf(shown) &&
+               wm.inputFocus() == idOf(shown);
+    };
+    ModalTestHook::expect([&](Window* shown) {
+        auto* dialog = qobject_cast<ChangeMasterWindow*>(shown);
+        ASSERT_NE(dialog, nullptr) << shown->metaObject()->className();
+        waitManaged(dialog);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return takesTheKeys(dialog); }, kWaitMs));
+        dialog->edNew()->setText(" ");
+        dialog->edRepeat()->SetFocus();
+        ModalTestHook::expect([&](Window* box) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return takesTheKeys(box); }, kWaitMs));
+            message("Please supply a new master password.")(box);
+        });
+        dialog->btnOk()->Push();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return takesTheKeys(dialog) && dialog->edNew()->HasFocus(); }, kWaitMs));
+        dialog->btnCancel()->Push();
+    });
+    ChangeMasterWindow::instance()->ShowModal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return takesTheKeys(window); }, kWaitMs));
+}

@@ -8,6 +8,7 @@
 #include "framework/input/Keyboard.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
@@ -511,6 +512,28 @@ TEST_F(ListPressTest, APressGoesToTheRowItWasMadeOnWhenTheFocusChangeMovesTheRow
                 << "the row pressed is in sight";
         }
     }
+}
+
+// The list follows its view's model and selection model; the rows the model
+// drops as the view goes must not reach a list that is half destroyed. The
+// view goes while the list is still whole.
+TEST_F(ListboxTest, TheViewGoesWhileTheListIsStillWhole)
+{
+    auto* other = Window::Create<ListWindow>();
+    other->Show();
+    QObject* const listObject = other->list;
+    other->list->AddRow("a");
+    other->list->AddRow("b");
+    other->list->setListIndex(1);
+    std::vector<std::string> listAsTheViewWent;
+    QObject::connect(other->list->widget(), &QObject::destroyed, [&] {
+        listAsTheViewWent.emplace_back(listObject->metaObject()->className());
+    });
+    const QPointer<Window> guard(other);
+    other->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(guard.isNull());
+    EXPECT_EQ(listAsTheViewWent, std::vector<std::string>{"Listbox"});
 }
 
 TEST_F(ListboxTest, DoubleClickOnlyOnARow)
