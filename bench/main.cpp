@@ -20,6 +20,8 @@
 #include "framework/database/SQLDatabase.h"
 #include "framework/files/FolderItem.h"
 #include "framework/platform/SelectFolderDialog.h"
+#include "framework/printing/PrintDialog.h"
+#include "framework/printing/PrinterSetup.h"
 #include "mainwindow/MainWindow.h"
 #include "prefs/PrefsWindow.h"
 #include "security/LogInWindow.h"
@@ -28,10 +30,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <sys/resource.h>
@@ -54,6 +60,8 @@ struct Options {
     // Also time the statements the find loop ran before it read the notes
     // once for all categories (one pass over every note per category).
     bool literal = false;
+    // The size of the note printed, in MB.
+    int printMb = 10;
     // For the processes the benchmark starts.
     QString child;
     QString variant;
@@ -65,14 +73,15 @@ void usage()
 {
     std::fputs("usage: brindlewick-bench [--notes N] [--seed S] [--repeat R] [--data DIR]\n"
                "                         [--variant plain|encrypted] [--measure NAME,...]\n"
-               "                         [--literal]\n"
+               "                         [--literal] [--print-mb N]\n"
                "Generates the database once per size and seed (kept in DIR, by default\n"
                "bench-data beside the build's bin folder) and prints one line per measure:\n"
                "name, median seconds, ratio to its floor.\n"
                "--literal also times, once per variant, the statements of the find loop as\n"
                "it ran before it read the notes once for all categories (one pass over\n"
                "every note per category: slow), and prints each find measure's ratio to\n"
-               "it on the standard error.\n",
+               "it on the standard error.\n"
+               "--print-mb N prints a note of N MB (print-Nm) instead of 10.\n",
                stderr);
 }
 
@@ -95,6 +104,8 @@ bool parse(int argc, char** argv, Options& o)
             o.only = value().split(',', Qt::SkipEmptyParts);
         else if (arg == "--literal")
             o.literal = true;
+        else if (arg == "--print-mb")
+            o.printMb = qMax(1, value().toInt());
         else if (arg == "--child")
             o.child = value();
         else if (arg == "--child-variant")
@@ -118,6 +129,7 @@ QStringList childArguments(const Options& o, const QString& kind, const QString&
         args << "--measure" << o.only.join(',');
     if (o.literal)
         args << "--literal";
+    args << "--print-mb" << QString::number(o.printMb);
     return args;
 }
 
@@ -181,6 +193,47 @@ qint64 stepThrough(SQLDatabase& db, const QString& sql)
 QString fullScanSql()
 {
     return QStringLiteral("SELECT * FROM Notes");
+}
+
+// The pages of a PDF file Qt wrote: its page tree, written last, counts them.
+int pdfPageCount(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray pdf = file.readAll();
+    const qsizetype at = pdf.lastIndexOf("/Count ");
+    if (at < 0)
+        return 0;
+    qsizetype end = at + 7;
+    while (end < pdf.size() && std::isdigit(static_cast<unsigned char>(pdf[end])))
+        ++end;
+    return pdf.mid(at + 7, end - at - 7).toInt();
+}
+
+QPageLayout printPage()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(36, 36, 36, 36));
+}
+
+// What printing text takes with QPainter alone, the floor of the print
+// measure: each line drawn as it stands, unwrapped, on as many pages.
+void drawLinesOnPages(const QString& text, int pages, const QString& path)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageLayout(printPage());
+    QPainter painter(&printer);
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    const QStringList lines = text.split('\n');
+    const qsizetype perPage = (lines.size() + qMax(1, pages) - 1) / qMax(1, pages);
+    const double lineHeight = QFontMetricsF(painter.font(), &printer).height();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0 && i % perPage == 0)
+            printer.newPage();
+        painter.drawText(QPointF(0, double(i % perPage + 1) * lineHeight), lines[i]);
+    }
 }
 
 // --- the processes that run the program -----------------------------------------------------
@@ -389,6 +442,8 @@ public:
             m_window->SaveNote();
         }
 
+        measurePrint();
+
         // A new note in the big category.
         cats->setListIndex(bigRow);
         measure("new-note-" + big, {}, [this] { m_window->NewNote(); }, "a full scan", fullScan);
@@ -523,6 +578,64 @@ public:
                 m_window->MoveNote();
             },
             "a full scan", fullScan);
+    }
+
+    // Printing the shown note, made printMb MB long by repeating its text
+    // (unsaved, as an edit leaves it), to a PDF file through the print
+    // command, on A4 in 12-point DejaVu Sans: seconds per 1,000 pages.
+    // Printing reads nothing of the file: the plain variant only.
+    void measurePrint()
+    {
+        const QString name = QStringLiteral("print-%1m").arg(m_o.printMb);
+        if (!wanted(name) || !m_suffix.isEmpty())
+            return;
+        TextArea* editor = m_window->edNote();
+        const QString shown = editor->Text();
+        const QString font = editor->TextFont();
+        const double size = editor->TextSize();
+        QString text;
+        while (text.size() < qsizetype(m_o.printMb) * 1024 * 1024)
+            text += shown + '\n';
+        const QString pdf = m_o.workDir + "/print.pdf";
+        setPageSetupAnswerForTesting([](QPageLayout& page) {
+            page = printPage();
+            return true;
+        });
+        setPrintDialogAnswerForTesting([pdf](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        editor->setTextFont(QStringLiteral("DejaVu Sans"));
+        editor->setTextSize(12);
+        editor->setText(text);
+        // A note this long takes a while to print: fewer runs.
+        std::vector<double> times, floors;
+        int pages = 0;
+        for (int run = 0; run <= qMin(m_o.repeat, 3); ++run) {
+            QFile::remove(pdf);
+            const double t = seconds([this] {
+                m_window->HandlePrint();
+                QApplication::processEvents();
+            });
+            pages = qMax(1, pdfPageCount(pdf));
+            const double floor = seconds([&] { drawLinesOnPages(text, pages, m_o.workDir + "/floor.pdf"); });
+            if (run == 0)
+                continue;
+            times.push_back(t * 1000 / pages);
+            floors.push_back(floor * 1000 / pages);
+        }
+        setPageSetupAnswerForTesting(nullptr);
+        setPrintDialogAnswerForTesting(nullptr);
+        editor->setText(shown);
+        editor->setTextFont(font);
+        editor->setTextSize(size);
+        m_window->setModified(false);
+        QFile::remove(pdf);
+        QFile::remove(m_o.workDir + "/floor.pdf");
+        report(name, times, median(floors), "each line drawn by QPainter alone on as many pages");
+        std::fprintf(stderr, "# %s: seconds per 1,000 pages; %d pages of %.1f MB of text\n", qPrintable(name),
+                     pages, double(text.size()) / 1048576.0);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "framework/controls/PushButton.h"
 #include "framework/printing/PrintDialog.h"
 #include "framework/printing/PrinterSetup.h"
+#include "framework/printing/StyledTextPrinter.h"
 #include "mainwindow/MenuBar1.h"
 
 #include <QColor>
@@ -63,6 +64,7 @@ protected:
     {
         setPageSetupAnswerForTesting(nullptr);
         setPrintDialogAnswerForTesting(nullptr);
+        setStyledTextChunkLengthForTesting(0);
         window->Hide();
     }
 
@@ -236,13 +238,20 @@ TEST_F(PrintTest, PagesAndCopiesAskedForArePrinted)
         {"two copies of pages 2 to 3", {2, 3, 2}, {all[1], all[2], all[1], all[2]}},
         {"two copies of all", {0, 0, 2}, all + all},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(print(c.choice), c.pages);
-        if (c.pages.isEmpty()) {
-            EXPECT_FALSE(QFile::exists(pdf));
+    // The same again with the text laid out a few lines at a time, the
+    // edges of the chunks within the pages.
+    for (int chunkLength : {0, 23}) {
+        SCOPED_TRACE(chunkLength);
+        setStyledTextChunkLengthForTesting(chunkLength);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(print(c.choice), c.pages);
+            if (c.pages.isEmpty()) {
+                EXPECT_FALSE(QFile::exists(pdf));
+            }
         }
     }
+    setStyledTextChunkLengthForTesting(0);
 
     window->edNote()->setText(onePage);
     EXPECT_EQ(print({}), QStringList{onePage});

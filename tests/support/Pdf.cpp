@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 namespace bwtest {
 
@@ -29,6 +30,25 @@ QStringList pdfPageTexts(const QString& path)
         pages.removeLast();
     for (QString& page : pages)
         page = page.trimmed();
+    return pages;
+}
+
+QList<QList<PdfWord>> pdfPageWords(const QString& path)
+{
+    QList<QList<PdfWord>> pages;
+    QXmlStreamReader xml(run("pdftotext", {"-bbox", path, "-"}));
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("page")) {
+            pages.append(QList<PdfWord>());
+        } else if (xml.name() == QLatin1String("word") && !pages.isEmpty()) {
+            const QXmlStreamAttributes a = xml.attributes();
+            const QPointF topLeft(a.value("xMin").toDouble(), a.value("yMin").toDouble());
+            const QPointF bottomRight(a.value("xMax").toDouble(), a.value("yMax").toDouble());
+            pages.last().append({xml.readElementText(), QRectF(topLeft, bottomRight)});
+        }
+    }
     return pages;
 }
 

@@ -15,8 +15,9 @@ class QPainter;
 // both its end points. Coordinates are whole pixels from the top left.
 //
 // A printer's Graphics (the print dialog's answer) draws in points from the
-// top left of the printable area. Its pages reach the printer when the print
-// job ends: at EndPrintJob, or when the last copy of it is released.
+// top left of the printable area. A page reaches the printer once it is kept
+// (NextPage), the page in progress when the print job ends: at EndPrintJob,
+// or when the last copy of it is released.
 class Graphics {
 public:
     // Draws into image, which must outlive the Graphics.
@@ -44,10 +45,11 @@ public:
     // new one. A page dropped by ClearRect and not drawn on since stays the
     // page in progress.
     void NextPage();
-    // Ends the print job now: the pages kept go to the printer. False when
-    // the printer did not take them (an output file that cannot be written,
-    // a printer error); a release alone would leave that untold. A job that
-    // keeps no page prints nothing and succeeds. Elsewhere True.
+    // Ends the print job now: the page in progress goes to the printer,
+    // unless it was dropped. False when the printer did not take the pages
+    // kept (an output file that cannot be written, a printer error); a
+    // release alone would leave that untold. A job that keeps no page prints
+    // nothing and succeeds. Elsewhere True.
     bool EndPrintJob();
 
     void FillRect(int x, int y, int width, int height);

@@ -42,10 +42,9 @@ void PrintJob::paint(PaintOp op)
 
 void PrintJob::nextPage()
 {
-    if (m_currentDropped)
+    if (m_currentDropped || m_finished)
         return;
-    m_kept.push_back(std::move(m_current));
-    m_current.clear();
+    printPage();
 }
 
 void PrintJob::dropPage()
@@ -56,7 +55,7 @@ void PrintJob::dropPage()
 
 int PrintJob::pagesKept() const
 {
-    return int(m_kept.size()) + (m_currentDropped ? 0 : 1);
+    return m_pagesKept + (m_currentDropped || m_finished ? 0 : 1);
 }
 
 PrintJob::~PrintJob()
@@ -64,41 +63,46 @@ PrintJob::~PrintJob()
     finish();
 }
 
+void PrintJob::printPage()
+{
+    const std::vector<PaintOp> page = std::move(m_current);
+    m_current.clear();
+    ++m_pagesKept;
+    if (m_failed)
+        return;
+    // Qt says little of a failure, and each part of it in its own place:
+    // begin fails when the output file cannot be opened or the printer
+    // cannot be started, newPage and end when the printer fails later on,
+    // and the printer's state tells of an error on the way.
+    if (m_pagesKept == 1 ? !m_painter.begin(m_printer.get()) : !m_printer->newPage()) {
+        m_failed = true;
+        return;
+    }
+    const double dotsPerPoint = m_printer->resolution() / 72.0;
+    for (const PaintOp& op : page) {
+        m_painter.save();
+        m_painter.scale(dotsPerPoint, dotsPerPoint);
+        op(m_painter);
+        m_painter.restore();
+    }
+}
+
 bool PrintJob::finish()
 {
     if (m_finished)
         return m_printed;
-    m_finished = true;
     if (!m_currentDropped)
-        m_kept.push_back(std::move(m_current));
+        printPage();
     m_current.clear();
-    if (m_kept.empty()) {
+    m_finished = true;
+    if (m_pagesKept == 0) {
         m_printed = true;
         return m_printed;
     }
-    // Qt says little of a failure, and each part of it in its own place:
-    // begin fails when the output file cannot be opened or the printer
-    // cannot be started, newPage and end when the printer fails later on,
-    // and the printer's state tells of an error on the way. A printer that
-    // fails after the printing system took the job tells nobody.
-    QPainter painter;
-    if (!painter.begin(m_printer.get()))
-        return false;
-    bool ok = true;
-    const double dotsPerPoint = m_printer->resolution() / 72.0;
-    for (size_t i = 0; i < m_kept.size(); ++i) {
-        if (i > 0 && !m_printer->newPage()) {
-            ok = false;
-            break;
-        }
-        for (const PaintOp& op : m_kept[i]) {
-            painter.save();
-            painter.scale(dotsPerPoint, dotsPerPoint);
-            op(painter);
-            painter.restore();
-        }
-    }
-    if (!painter.end())
+    // A printer that fails after the printing system took the job tells
+    // nobody.
+    bool ok = !m_failed;
+    if (m_painter.isActive() && !m_painter.end())
         ok = false;
     ok = ok && m_printer->printerState() != QPrinter::Error;
     if (ok && m_printer->outputFormat() == QPrinter::PdfFormat &&

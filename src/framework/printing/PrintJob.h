@@ -8,14 +8,16 @@
 class QPrinter;
 
 // The pages of one print job, drawn in points from the top left of the
-// printable area and handed to the printer when the job ends: at finish(),
-// or when the last Graphics drawing on it is released.
+// printable area. A page goes to the printer once it is kept (nextPage),
+// the last one when the job ends: at finish(), or when the last Graphics
+// drawing on it is released.
 //
-// Vector output cannot be erased once drawn, so nothing reaches the printer
-// before the job ends: a page cleared as a whole is dropped, and only the
+// Vector output cannot be erased once drawn, so the page in progress stays
+// here until it is kept: a page cleared as a whole is dropped, and only the
 // pages kept are painted, with a new page only between two of them. A job
 // that keeps no page never starts the printer, which would otherwise write
-// an empty page (or an empty file).
+// an empty page (or an empty file). A page kept is painted at once and its
+// drawing let go, so that a job of any length holds one page at a time.
 class PrintJob {
 public:
     using PaintOp = std::function<void(QPainter&)>;
@@ -35,9 +37,9 @@ public:
     int height() const;
 
     void paint(PaintOp op);
-    // Keeps the page in progress and starts a new, empty one. A page that
-    // was dropped and not drawn on since is no page: it stays the one in
-    // progress.
+    // Keeps the page in progress, hands it to the printer and starts a new,
+    // empty one. A page that was dropped and not drawn on since is no page:
+    // it stays the one in progress.
     void nextPage();
     // Drops what the page in progress holds.
     void dropPage();
@@ -45,21 +47,29 @@ public:
     // How many pages the job hands to the printer, so far.
     int pagesKept() const;
 
-    // Ends the job: hands the pages kept to the printer. False when the
-    // printer did not take them all (an output file that cannot be opened
+    // Ends the job: hands the page in progress to the printer unless it was
+    // dropped, and lets the printer go. False when the printer did not take
+    // every page kept (an output file that cannot be opened
     // or was cut short, a printer that reports an error); a job that keeps
     // no page prints nothing and succeeds. Drawing after the end is not
     // printed, and a second call answers what the first did.
     bool finish();
 
 private:
+    // Paints the page in progress as the next page printed.
+    void printPage();
+
     std::shared_ptr<QPrinter> m_printer;
     int m_copies;
     int m_firstPage;
     int m_lastPage;
-    std::vector<std::vector<PaintOp>> m_kept;
     std::vector<PaintOp> m_current;
     bool m_currentDropped = false;
+    // Active from the first page kept to the end of the job.
+    QPainter m_painter;
+    int m_pagesKept = 0;
+    // The printer refused a page: the rest are not painted.
+    bool m_failed = false;
     bool m_finished = false;
     bool m_printed = false;
 };

@@ -53,6 +53,7 @@ struct PageCase {
     const char* name;
     std::function<void(Graphics&)> draw;
     QStringList printed; // empty: no file at all
+    bool keptBeforeTheEnd;
 };
 
 } // namespace
@@ -116,22 +117,22 @@ TEST_F(PrintDialogTest, PagesKeptAreTheOnesPrinted)
              label(g, "A");
              g.NextPage();
              label(g, "B");
-         }, {"A", "B"}},
+         }, {"A", "B"}, true},
         {"whole page cleared is dropped", [](Graphics& g) {
              label(g, "A");
              clearPage(g);
              label(g, "B");
-         }, {"B"}},
+         }, {"B"}, false},
         {"part of a page cleared keeps it", [](Graphics& g) {
              label(g, "A");
              g.ClearRect(300, 300, 50, 50);
-         }, {"A"}},
+         }, {"A"}, false},
         {"last page cleared is not printed", [](Graphics& g) {
              label(g, "A");
              g.NextPage();
              label(g, "B");
              clearPage(g);
-         }, {"A"}},
+         }, {"A"}, true},
         {"a dropped page leaves no blank page behind", [](Graphics& g) {
              label(g, "A");
              g.NextPage();
@@ -139,13 +140,13 @@ TEST_F(PrintDialogTest, PagesKeptAreTheOnesPrinted)
              clearPage(g);
              g.NextPage();
              label(g, "C");
-         }, {"A", "C"}},
+         }, {"A", "C"}, true},
         {"nothing kept writes no file", [](Graphics& g) {
              label(g, "A");
              clearPage(g);
              label(g, "B");
              clearPage(g);
-         }, {}},
+         }, {}, false},
     };
     for (const PageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,12 +154,42 @@ TEST_F(PrintDialogTest, PagesKeptAreTheOnesPrinted)
         std::unique_ptr<Graphics> g = printToPdf();
         ASSERT_NE(g, nullptr);
         c.draw(*g);
-        EXPECT_FALSE(QFile::exists(pdf)) << "nothing reaches the printer before the job ends";
+        EXPECT_EQ(QFile::exists(pdf), c.keptBeforeTheEnd)
+            << "a page reaches the printer once it is kept, and none before";
         g.reset();
         if (c.printed.isEmpty())
             EXPECT_FALSE(QFile::exists(pdf));
         else
             EXPECT_EQ(bwtest::pdfPageTexts(pdf), c.printed);
+    }
+}
+
+// A job of any length holds one page at a time: what a page's drawing holds
+// is let go once the page is kept, or dropped.
+TEST_F(PrintDialogTest, PageKeptOrDroppedLetsGoOfItsDrawing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Graphics&)> end;
+        QStringList printed;
+    } cases[] = {
+        {"kept", [](Graphics& g) { g.NextPage(); }, {"A", "B"}},
+        {"dropped", [](Graphics& g) { clearPage(g); }, {"B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Graphics> g = printToPdf();
+        ASSERT_NE(g, nullptr);
+        auto held = std::make_shared<QString>("A");
+        const std::weak_ptr<QString> watch = held;
+        g->paint([held](QPainter& painter) { painter.drawText(20, 40, *held); });
+        held.reset();
+        EXPECT_FALSE(watch.expired()) << "the page in progress is kept until it is kept or dropped";
+        c.end(*g);
+        EXPECT_TRUE(watch.expired());
+        label(*g, "B");
+        g.reset();
+        EXPECT_EQ(bwtest::pdfPageTexts(pdf), c.printed);
     }
 }
 
