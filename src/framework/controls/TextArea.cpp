@@ -83,7 +83,6 @@ private:
         return true; // a drop
     }
 
-private:
     bool m_keepCaretInView = false;
 };
 
