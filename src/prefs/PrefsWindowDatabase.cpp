@@ -119,20 +119,40 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
         stop(QStringLiteral("Unable to move the notes database."));
         return;
     }
-    if (!copy.RenameTo(target, replacing)) {
+    const bool renamed = copy.RenameTo(target, replacing);
+    if (!renamed && !copy.Placed()) {
         copy.Delete();
         stop(replacing ? QStringLiteral("Unable to overwrite the file.")
                        : QStringLiteral("Unable to move the notes database."));
+        return;
+    }
+    // From here on the copy is the target: a file it replaced is gone, so
+    // the copy stays whatever fails after. Only one that replaced nothing
+    // goes, which leaves the folder as it was.
+    const auto discardCopy = [&copy, replacing] {
+        if (!replacing)
+            copy.Delete();
+    };
+    // Its name is there, but its folder could not be flushed: a power cut may
+    // still take it away, so the old file stays the one in use.
+    if (!renamed) {
+        discardCopy();
+        stop(QStringLiteral("Unable to move the notes database."));
         return;
     }
 
     // The next start looks in the new folder before the old file goes, so
     // that no moment leaves the preferences pointing at a folder without
     // the database. When the new folder cannot be stored, the old file is
-    // the one the next start opens: it stays, and the copy goes.
+    // the one the next start opens: it stays, and a copy that replaced
+    // nothing goes.
     const QString oldLocation = SupPrefs::GetPref(QStringLiteral("Location"));
     if (!SupPrefs::PutPref(QStringLiteral("Location"), newFolder)) {
-        copy.Delete();
+        // A write that failed only at its flush has stored the new folder
+        // all the same: the copy goes only once the old one is stored again.
+        SupPrefs::PutPref(QStringLiteral("Location"), oldLocation);
+        if (SupPrefs::GetPref(QStringLiteral("Location")) == oldLocation)
+            discardCopy();
         stop(QStringLiteral("Unable to move the notes database."));
         return;
     }
@@ -202,7 +222,10 @@ void PrefsWindow::btnBackup_Action(PushButton* control)
     }
     const bool renamed = copy.RenameTo(target, replacing);
     const int code = copy.LastErrorCode();
-    if (!renamed)
+    // A copy that has taken the target's name stays even when flushing its
+    // folder failed after: the old backup it replaced is gone, and the copy
+    // is the only backup left.
+    if (!renamed && !copy.Placed())
         copy.Delete();
     // The copy holds the database file open, and closing it drops the
     // program's own locks on it (see FolderItem): it goes before anything

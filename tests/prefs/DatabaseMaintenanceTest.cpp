@@ -24,6 +24,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
+#include <cerrno>
 #include <csignal>
 #include <iostream>
 
@@ -640,6 +641,85 @@ TEST_F(DatabaseMaintenanceTest, FailedBackupKeepsTheOldBackupWhole)
     EXPECT_EQ(bytesOf(backups + kName), old);
     EXPECT_EQ(entriesOf(backups), QStringList{kName});
     expectConnectedToKept();
+}
+
+// A copy that has taken the target's name is the target: when flushing its
+// folder fails after, it is never deleted (a backup or a file it replaced is
+// gone by then), the failure is reported, and the program stays connected to
+// a file that is there. A move stops there, on the old file; the preferences
+// name its folder even when storing the new one failed only at its flush.
+TEST_F(DatabaseMaintenanceTest, FailedFolderFlushNeverDeletesThePlacedFile)
+{
+    enum class Action { Backup, Move };
+    struct Case {
+        const char* name;
+        Action action;
+        bool replacing;
+        bool onlyThePreferences; // the folders flush until the preferences are written
+        QString message;
+        bool copyStays;
+    };
+    const QString backupFailed = "An error occurred during backup/copy - error code 5"; // EIO
+    const QString moveFailed = "Unable to move the notes database.";
+    const std::vector<Case> cases = {
+        {"backup over an old backup", Action::Backup, true, false, backupFailed, true},
+        {"backup into an empty folder", Action::Backup, false, false, backupFailed, true},
+        {"move over a file", Action::Move, true, false, moveFailed, true},
+        {"move into an empty folder", Action::Move, false, false, moveFailed, false},
+        {"move whose new folder is stored unflushed", Action::Move, false, true, moveFailed,
+         false},
+    };
+    makeKeptDatabase(databaseFile());
+    App* app = startProgram();
+    Application::setExitFunctionForTesting([](int) {
+        std::cerr << "the program quit\n";
+        std::abort();
+    });
+    const QString oldLocation = SupPrefs::GetPref("Location");
+    const QByteArray ours = bytesOf(livePath());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = makeFolder(c.name);
+        if (c.replacing) {
+            makeKeptDatabase(FolderItem(target + kName));
+            SQLDatabase mark;
+            mark.setDatabaseFile(FolderItem(target + kName));
+            ASSERT_TRUE(mark.Connect());
+            mark.SQLExecute("UPDATE Categories SET Category = 'Theirs'");
+            mark.Commit();
+        }
+        if (c.onlyThePreferences) {
+            PendingFile::setStepHookForTesting([&](PendingFile::Step step) {
+                if (step == PendingFile::Step::Opened && QFile::exists(target + kName))
+                    PendingFile::setFolderFlushErrorForTesting(EIO);
+            });
+        } else {
+            PendingFile::setFolderFlushErrorForTesting(EIO);
+        }
+        chooseFolder(target);
+        withPrefs([&](PrefsWindow* p) {
+            if (c.replacing)
+                expectOverwriteQuestion(true);
+            ModalTestHook::expect(message(c.message));
+            (c.action == Action::Backup ? p->btnBackup() : p->btnBrowse())->Push();
+            EXPECT_EQ(p->edLocation()->Text(), liveFolder());
+            p->btnCancel()->Push();
+        });
+        PendingFile::setStepHookForTesting({});
+        PendingFile::setFolderFlushErrorForTesting(0);
+
+        EXPECT_EQ(entriesOf(target), c.copyStays ? QStringList{kName} : QStringList());
+        if (c.copyStays) {
+            EXPECT_EQ(bytesOf(target + kName), ours) << "the copy, whole";
+        }
+        EXPECT_EQ(bytesOf(livePath()), ours) << "the database is where it was";
+        EXPECT_EQ(SupPrefs::GetPref("Location"), oldLocation);
+        EXPECT_EQ(app->LocationFolder(), liveFolder()) << "where the next start looks";
+        EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), livePath());
+        expectConnectedToKept();
+    }
+    Application::setExitFunctionForTesting(nullptr);
 }
 
 TEST_F(DatabaseMaintenanceTest, DefragReportsSuccessAndFailureAsTheyAre)

@@ -338,6 +338,11 @@ bool FolderItem::RenameTo(const FolderItem& target, bool replaceExisting)
     return succeed();
 }
 
+bool FolderItem::Placed() const
+{
+    return m_copy && m_copy->placed;
+}
+
 bool FolderItem::StillPlaced() const
 {
     if (placedCheckHook())

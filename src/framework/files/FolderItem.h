@@ -68,6 +68,11 @@ public:
     // to disk before it answers; when only that flush fails, this item
     // names target all the same, and the flush's error is the answer.
     bool RenameTo(const FolderItem& target, bool replaceExisting);
+    // Whether RenameTo gave this copy the target's name, also when it then
+    // failed because the folder could not be flushed. A caller must not take
+    // such a failure for "nothing placed": the copy is the target then, and
+    // may have replaced the file that was there.
+    bool Placed() const;
     // After RenameTo placed a copy: whether its path still opens the very
     // file placed (device and inode), which a removed folder, an unplugged
     // disk or another file put there since does not.

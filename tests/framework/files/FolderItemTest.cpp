@@ -168,9 +168,11 @@ TEST_F(FolderItemTest, TemporaryCopyIsPrivateCompleteAndRenamedIntoPlace)
     // Without leave to replace, a file of that name stays as it is.
     EXPECT_FALSE(copy.RenameTo(target, false));
     EXPECT_EQ(copy.LastErrorCode(), EEXIST);
+    EXPECT_FALSE(copy.Placed()) << "a failure that placed nothing";
     EXPECT_EQ(readFile(target.AbsolutePath()), "the previous copy");
 
     ASSERT_TRUE(copy.RenameTo(target, true));
+    EXPECT_TRUE(copy.Placed());
     EXPECT_EQ(copy.AbsolutePath(), target.AbsolutePath());
     EXPECT_EQ(readFile(target.AbsolutePath()), QByteArray(200000, 'n'));
     EXPECT_EQ(bwtest::fileMode(target.AbsolutePath()), 0600);

@@ -251,6 +251,8 @@ TEST_F(PendingFileTest, FailedFolderFlushFailsTheWrite)
             EXPECT_FALSE(copy.RenameTo(target, c.replacing));
             EXPECT_EQ(copy.LastErrorCode(), EIO);
             EXPECT_EQ(copy.AbsolutePath(), target.AbsolutePath()) << "it names what it put there";
+            EXPECT_TRUE(copy.Placed()) << "a caller must not delete it as if nothing was placed";
+            EXPECT_EQ(readFile(target.AbsolutePath()), "rows");
             break;
         case Kind::Rename:
             EXPECT_FALSE(renamed.RenameTo(target, c.replacing));
