@@ -26,6 +26,16 @@ bool sameFolder(const FolderItem& chosen, const QString& folderText)
     return chosen.SameFileAs(FolderItem(folderText));
 }
 
+// Whether the connected file holds the notes' tables: a file that opens may
+// still be another (emptied, or overwritten in place).
+bool holdsNotes(SQLDatabase& db)
+{
+    std::unique_ptr<RecordSet> tables = db.SQLSelect(
+        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
+                       "lower(name) IN ('categories', 'notes')"));
+    return tables && !tables->EOF() && tables->IdxField(1).IntegerValue() == 2;
+}
+
 } // namespace
 
 void PrefsWindow::reconnect(const QString& key)
@@ -156,10 +166,17 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
         stop(QStringLiteral("Unable to move the notes database."));
         return;
     }
-    // The copy may be gone by now (a removable or network disk unplugged,
-    // the folder removed): the old file is then the only one, and the next
-    // start must look for it where it is.
-    if (!copy.StillPlaced()) {
+    // The program connects to the copy, and makes sure it holds the notes and
+    // is still the file placed (a removable or network disk unplugged, the
+    // folder removed or another put in its place would leave the old file the
+    // only one), all before the old file goes: from then on the connection
+    // holds the notes whatever happens to the folder. Otherwise the old file
+    // stays in use, and the next start must look for it where it is.
+    db->setDatabaseFile(target);
+    db->setEncryptionKey(savedKey);
+    if (!db->Connect() || !holdsNotes(*db) || !copy.StillPlaced()) {
+        db->Close();
+        db->setDatabaseFile(source);
         SupPrefs::PutPref(QStringLiteral("Location"), oldLocation);
         stop(QStringLiteral("Unable to move the notes database."));
         return;
@@ -167,11 +184,6 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     m_edLocation->setText(newFolder);
     source.Delete();
     release();
-
-    const FolderItem moved(m_edLocation->Text() + kDatabaseName);
-    if (moved.Exists() && !moved.Directory())
-        db->setDatabaseFile(moved);
-    reconnect(savedKey);
     window->LoadCats(app->cidx());
     window->LoadNotes(app->NIdx(), true);
 }

@@ -395,6 +395,106 @@ TEST_F(DatabaseMaintenanceTest, MoveWhoseCopyVanishedKeepsTheOldDatabase)
     }
 }
 
+// The program works on the copy and has made sure of it before the old file
+// goes: it is connected to it, finds the notes in it, and it is still the
+// file placed. A copy changed since it was placed (emptied or written over
+// where it stands, which leaves it the same file; another folder with
+// another database put in its place) leaves the old file and its folder in
+// use, and what is there as it is.
+TEST_F(DatabaseMaintenanceTest, MoveConnectsToTheCopyAndChecksItBeforeTheOldFileGoes)
+{
+    enum class Change { None, Emptied, WrittenOver, AnotherDatabase };
+    struct Case {
+        const char* name;
+        Change change;
+    };
+    const std::vector<Case> cases = {
+        {"emptied where it stands", Change::Emptied},
+        {"written over where it stands", Change::WrittenOver},
+        {"another folder with another database in its place", Change::AnotherDatabase},
+        {"left alone", Change::None},
+    };
+    makeKeptDatabase(databaseFile());
+    App* app = startProgram();
+    // Closing the program with no window to answer would end the test
+    // process as if it had passed.
+    Application::setExitFunctionForTesting([](int) {
+        std::cerr << "the program quit\n";
+        std::abort();
+    });
+    const QString oldLocation = SupPrefs::GetPref("Location");
+    const QByteArray ours = bytesOf(livePath());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = makeFolder(c.name);
+        const QString placed = target + kName;
+        // Written over between its placing and the connection (the first
+        // step of storing the new folder), which the check of the placed
+        // file cannot see.
+        bool changed = false;
+        PendingFile::setStepHookForTesting([&](PendingFile::Step step) {
+            if (changed || step != PendingFile::Step::Opened || !QFile::exists(placed))
+                return;
+            changed = true;
+            QFile file(placed);
+            if (c.change == Change::Emptied) {
+                ASSERT_TRUE(file.resize(0));
+            } else if (c.change == Change::WrittenOver) {
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(QByteArray(4096, 'x'));
+            }
+        });
+        QString connectedAtCheck;
+        FolderItem::setPlacedCheckHookForTesting([&] {
+            auto rows = app->DB()->SQLSelect("SELECT Category FROM Categories");
+            connectedAtCheck = app->DB()->DatabaseFile().AbsolutePath() + " " +
+                               (rows ? rows->IdxField(1).StringValue() : "not connected");
+            if (c.change == Change::AnotherDatabase) {
+                QDir(target).removeRecursively();
+                QDir().mkpath(target);
+                makeKeptDatabase(FolderItem(placed));
+                SQLDatabase mark;
+                mark.setDatabaseFile(FolderItem(placed));
+                ASSERT_TRUE(mark.Connect());
+                mark.SQLExecute("UPDATE Categories SET Category = 'Theirs'");
+                mark.Commit();
+            }
+        });
+        chooseFolder(target);
+        const bool moves = c.change == Change::None;
+        withPrefs([&](PrefsWindow* p) {
+            if (!moves)
+                ModalTestHook::expect(message("Unable to move the notes database."));
+            p->btnBrowse()->Push();
+            p->btnCancel()->Push();
+        });
+        PendingFile::setStepHookForTesting({});
+        FolderItem::setPlacedCheckHookForTesting({});
+        if (moves) {
+            EXPECT_EQ(connectedAtCheck, placed + " Kept");
+            EXPECT_FALSE(QFile::exists(livePath()));
+            EXPECT_EQ(SupPrefs::GetPref("Location"), target);
+            EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), placed);
+            expectConnectedToKept();
+            continue;
+        }
+        EXPECT_EQ(bytesOf(livePath()), ours) << "the old database is where it was";
+        EXPECT_EQ(SupPrefs::GetPref("Location"), oldLocation);
+        EXPECT_EQ(app->LocationFolder(), liveFolder()) << "where the next start looks";
+        EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), livePath());
+        expectConnectedToKept();
+        if (c.change == Change::Emptied) {
+            EXPECT_EQ(bytesOf(placed), QByteArray()) << "left as it is";
+        } else if (c.change == Change::WrittenOver) {
+            EXPECT_EQ(bytesOf(placed), QByteArray(4096, 'x')) << "left as it is";
+        } else {
+            EXPECT_EQ(categoriesIn(placed), QStringList{"Theirs"}) << "left as it is";
+        }
+    }
+    Application::setExitFunctionForTesting(nullptr);
+}
+
 // Another program's session that has begun to write (BEGIN IMMEDIATE, a
 // change pending) would commit into the old file after it was copied, and
 // the change would go with it: the move is refused, and the commit lands in
