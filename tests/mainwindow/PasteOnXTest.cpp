@@ -375,7 +375,7 @@ TEST_F(PasteOnXLarge, TenMegabytesArriveWhole)
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     // A transfer longer than a paste waits goes on, and its text goes in
     // when it ends.
-    QTest::qWaitFor([&] { return window->edNote()->Text().size() != 3; }, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->edNote()->Text().size() != 3; }, 10000));
     const QString text = window->edNote()->Text();
     ASSERT_EQ(text.size(), 3 + size);
     EXPECT_TRUE(text.startsWith("oneabcdefghijklmnopqrstuvwxyz"));
