@@ -11,14 +11,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTest>
+#include <QtGui/qguiapplication_platform.h>
 #include <csignal>
 #include <functional>
+#include <xcb/xcb.h>
 
 // Pasting on a real X display, with the clipboard and the primary selection
 // owned by another program: running, stopped, or gone. Whatever the clipboard
@@ -33,13 +37,17 @@ public:
     enum State { Running, Stopped };
 
     // Stopped: the owner stops as soon as it owns the clipboard, before this
-    // program has heard of it, let alone asked it anything.
-    explicit ClipboardOwner(const QString& offer, State state = Running)
+    // program has heard of it, let alone asked it anything. answers: how it
+    // answers ("slow:MS", "silent"; promptly when empty).
+    explicit ClipboardOwner(const QString& offer, State state = Running,
+                            const QString& answers = QString())
     {
         QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::changed);
-        m_process.start(QStringLiteral(BW_TEST_CLIPBOARD_OWNER), {offer});
-        const bool ready = m_process.waitForReadyRead(10000) &&
-                           m_process.readAllStandardOutput().contains("ready");
+        QStringList arguments = {offer};
+        if (!answers.isEmpty())
+            arguments.append(answers);
+        m_process.start(QStringLiteral(BW_TEST_CLIPBOARD_OWNER), arguments);
+        const bool ready = waitForLine([](const QByteArray& line) { return line == "ready"; });
         EXPECT_TRUE(ready) << m_process.readAllStandardError().toStdString();
         if (state == Stopped)
             stop();
@@ -71,6 +79,34 @@ public:
         heardOf(changed);
     }
 
+    // The questions it was asked about the clipboard for target so far:
+    // the windows the answers go to.
+    QList<quint32> askedFor(const QByteArray& target)
+    {
+        QList<quint32> requestors;
+        for (const QByteArray& line : lines()) {
+            const QList<QByteArray> words = line.split(' ');
+            if (words.size() == 4 && words[0] == "asked" && words[1] == "CLIPBOARD" &&
+                words[2] == target)
+                requestors.append(words[3].toUInt());
+        }
+        return requestors;
+    }
+
+    bool waitForLine(const std::function<bool(const QByteArray&)>& wanted)
+    {
+        const QDeadlineTimer deadline(10000);
+        for (;;) {
+            const QList<QByteArray> seen = lines();
+            for (const QByteArray& line : seen)
+                if (wanted(line))
+                    return true;
+            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        }
+    }
+
 private:
     // The server tells the program of a new owner through its event loop,
     // which a user's program runs between any two key presses; the test
@@ -88,8 +124,17 @@ private:
             [&] { return heard(QClipboard::Clipboard) && heard(QClipboard::Selection); }, 5000));
     }
 
+    const QList<QByteArray>& lines()
+    {
+        m_process.waitForReadyRead(0);
+        while (m_process.canReadLine())
+            m_lines.append(m_process.readLine().trimmed());
+        return m_lines;
+    }
+
     QProcess m_process;
     bool m_stopped = false;
+    QList<QByteArray> m_lines;
 };
 
 struct ClipboardCase {
@@ -211,7 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
 // for each paste several times over. Typing keeps its pace, a paste comes
 // back within the paste bound with nothing, and once the owner runs again
 // its late answer enables Paste and pasting works.
-class PasteOnXStoppedOwner : public bwtest::NotesProgramTest {
+// The main window with a note "one" shown.
+class PasteOnXNote : public bwtest::NotesProgramTest {
 protected:
     void SetUp() override
     {
@@ -237,6 +283,8 @@ protected:
 
     QPlainTextEdit* editor = nullptr;
 };
+
+class PasteOnXStoppedOwner : public PasteOnXNote {};
 
 TEST_F(PasteOnXStoppedOwner, TypingKeepsItsPaceBeforeTheOwnerEverAnswered)
 {
@@ -325,10 +373,167 @@ TEST_F(PasteOnXLarge, TenMegabytesArriveWhole)
     editor->setFocus();
     editor->moveCursor(QTextCursor::End);
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    // A transfer longer than a paste waits goes on, and its text goes in
+    // when it ends.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->edNote()->Text().size() != 3; }, 10000));
     const QString text = window->edNote()->Text();
     ASSERT_EQ(text.size(), 3 + size);
     EXPECT_TRUE(text.startsWith("oneabcdefghijklmnopqrstuvwxyz"));
     EXPECT_EQ(text.mid(3 + 79, 2), "\nc");
+}
+
+// An owner that takes 1.5 s over every answer: longer than a paste keeps
+// the program waiting, shorter than Qt's own five seconds. Each paste still
+// inserts its text, where it was asked, once the text comes.
+class PasteOnXSlowOwner : public PasteOnXNote {
+protected:
+    static constexpr int kAnswerMs = 1500;
+    static_assert(kAnswerMs > ClipboardWatch::kPasteBoundMs &&
+                  kAnswerMs < ClipboardWatch::kPasteKeptMs);
+
+    void SetUp() override
+    {
+        PasteOnXNote::SetUp();
+        owner = std::make_unique<ClipboardOwner>("text:pasted", ClipboardOwner::Running,
+                                                 "slow:" + QString::number(kAnswerMs));
+        // What the owner offers is asked once it takes the clipboard.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return paste()->Enabled(); }, 10000));
+    }
+    void TearDown() override
+    {
+        owner.reset();
+        PasteOnXNote::TearDown();
+    }
+
+    std::unique_ptr<ClipboardOwner> owner;
+};
+
+TEST_F(PasteOnXSlowOwner, RepeatedPastesInsertTheTextWhereTheyWereAsked)
+{
+    auto* description = static_cast<QLineEdit*>(window->edDescription()->widget());
+    struct Place {
+        const char* name;
+        QWidget* widget;
+        std::function<void()> caretInTheMiddleOfABCD;
+        std::function<QString()> text;
+    };
+    const Place places[] = {
+        {"note editor", editor,
+         [this] {
+             window->edNote()->setText("abcd");
+             QTextCursor cursor = editor->textCursor();
+             cursor.setPosition(2);
+             editor->setTextCursor(cursor);
+         },
+         [this] { return window->edNote()->Text(); }},
+        {"description", description,
+         [this, description] {
+             window->edDescription()->setText("abcd");
+             description->setCursorPosition(2);
+         },
+         [description] { return description->text(); }},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        place.widget->setFocus();
+        place.caretInTheMiddleOfABCD();
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(place.widget, Qt::Key_V, Qt::ControlModifier);
+        const QString expected = "ab" + QString("pasted").repeated(4) + "cd";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return place.text() == expected; }, 15000));
+        EXPECT_EQ(place.text(), expected);
+    }
+}
+
+TEST_F(PasteOnXSlowOwner, ALateTextIsDroppedWhereAnythingChangedSinceThePaste)
+{
+    auto* description = static_cast<QLineEdit*>(window->edDescription()->widget());
+    struct Change {
+        const char* name;
+        std::function<void()> change;
+        QString note; // the note afterwards
+    };
+    const Change changes[] = {
+        {"a key typed", [this] { QTest::keyClick(editor, Qt::Key_X); }, "onex"},
+        {"the caret moved", [this] { editor->moveCursor(QTextCursor::Start); }, "one"},
+        {"the text selected", [this] { editor->selectAll(); }, "one"},
+        {"another text set", [this] { window->edNote()->setText("two"); }, "two"},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        window->edNote()->setText("one");
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(window->edNote()->Text(), "one") << "the owner takes longer than a paste waits";
+        change.change();
+        // A paste elsewhere now gets the same text when it comes.
+        window->edDescription()->setText("ab");
+        description->setFocus();
+        description->end(false);
+        QTest::keyClick(description, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return description->text() == "abpasted"; }, 10000));
+        QApplication::processEvents();
+        EXPECT_EQ(window->edNote()->Text(), change.note);
+    }
+}
+
+using PasteOnXOwnerQuestions = PasteOnXNote;
+
+// What an owner offers is asked once per change of the clipboard; a paste
+// asks only for the text.
+TEST_F(PasteOnXOwnerQuestions, APasteAsksTheOwnerForTheTextAlone)
+{
+    ClipboardOwner owner("text:pasted");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return paste()->Enabled(); }, 10000));
+    const qsizetype asked = owner.askedFor("TARGETS").size();
+    EXPECT_EQ(asked, 1);
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pastedIntoNote(), "pasted");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return owner.askedFor("UTF8_STRING").size() >= i; },
+                                    5000));
+    }
+    EXPECT_EQ(owner.askedFor("TARGETS").size(), asked);
+    EXPECT_EQ(owner.askedFor("UTF8_STRING").size(), 3);
+}
+
+using PasteOnXWatchConnection = PasteOnXNote;
+
+// When the server closes the watch's own connection (here: the client of a
+// window the watch made is killed, as xkill does), its descriptor is
+// readable for ever; a notifier left on it would keep the event loop
+// turning at full speed. The watch lets go of it, and pasting goes on.
+TEST_F(PasteOnXWatchConnection, AKilledConnectionLeavesNoNotifierAndPastingGoesOn)
+{
+    auto* qt = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_setup_t* setup = xcb_get_setup(qt);
+    const QList<QSocketNotifier*> notifiers =
+        ClipboardWatch::instance()->findChildren<QSocketNotifier*>();
+    ASSERT_EQ(notifiers.size(), 1);
+    const QPointer<QSocketNotifier> notifier = notifiers.first();
+    {
+        // An owner that never answers keeps the watch's question window.
+        ClipboardOwner silent("text:unanswered", ClipboardOwner::Running, "silent");
+        quint32 window = 0;
+        ASSERT_TRUE(silent.waitForLine([&](const QByteArray&) {
+            for (quint32 requestor : silent.askedFor("TARGETS"))
+                if ((requestor & ~setup->resource_id_mask) != setup->resource_id_base)
+                    window = requestor;
+            return window != 0;
+        })) << "the watch asks the new owner";
+        xcb_kill_client(qt, window);
+        xcb_flush(qt);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !notifier || !notifier->isEnabled(); }, 5000));
+    }
+
+    ClipboardOwner owner("text:pasted");
+    EXPECT_EQ(pastedIntoNote(), "pasted");
+    // The change of owner connected the watch anew.
+    int live = 0;
+    for (QSocketNotifier* n : ClipboardWatch::instance()->findChildren<QSocketNotifier*>())
+        live += n->isEnabled();
+    EXPECT_EQ(live, 1);
 }
 
 } // namespace

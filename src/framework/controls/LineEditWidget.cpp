@@ -9,9 +9,29 @@
 
 namespace {
 
-bool readable(QClipboard::Mode mode)
+// Hands a paste from another program's clipboard to ClipboardWatch, which
+// inserts its text as QLineEdit's own paste would. False: Qt's paste reads
+// the clipboard at once.
+bool pastedByWatch(QLineEdit* edit, QClipboard::Mode mode)
 {
-    return ClipboardWatch::instance()->readable(mode);
+    ClipboardWatch::PasteTarget target;
+    target.widget = edit;
+    target.spot = [edit] {
+        const int position = edit->cursorPosition();
+        int anchor = position;
+        if (edit->hasSelectedText())
+            anchor = position == edit->selectionStart() ? edit->selectionEnd()
+                                                        : edit->selectionStart();
+        return ClipboardWatch::PasteSpot{edit->text(), position, anchor,
+                                         edit->isEnabled() && !edit->isReadOnly()};
+    };
+    target.insert = [edit](const std::optional<QString>& text) {
+        // As QLineEdit pastes: nothing to paste still replaces a selection.
+        const QString pasted = text.value_or(QString());
+        if (!pasted.isEmpty() || edit->hasSelectedText())
+            edit->insert(pasted);
+    };
+    return ClipboardWatch::instance()->paste(mode, std::move(target));
 }
 
 } // namespace
@@ -23,7 +43,7 @@ LineEditWidget::LineEditWidget()
 
 void LineEditWidget::pasteInto(QLineEdit* edit)
 {
-    if (readable(QClipboard::Clipboard))
+    if (!pastedByWatch(edit, QClipboard::Clipboard))
         edit->paste();
 }
 
@@ -38,7 +58,7 @@ void LineEditWidget::keyPressEvent(QKeyEvent* event)
         const bool selection = QGuiApplication::clipboard()->supportsSelection() &&
                                event->key() == Qt::Key_Insert &&
                                event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
-        if (!readable(selection ? QClipboard::Selection : QClipboard::Clipboard)) {
+        if (pastedByWatch(this, selection ? QClipboard::Selection : QClipboard::Clipboard)) {
             event->accept();
             return;
         }
@@ -86,9 +106,14 @@ void LineEditWidget::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     if (event->button() == Qt::MiddleButton && !isReadOnly() &&
-        QGuiApplication::clipboard()->supportsSelection() && !readable(QClipboard::Selection)) {
-        event->accept();
-        return;
+        QGuiApplication::clipboard()->supportsSelection()) {
+        // The press put the caret where the text goes; Qt drops the
+        // selection before it pastes.
+        deselect();
+        if (pastedByWatch(this, QClipboard::Selection)) {
+            event->accept();
+            return;
+        }
     }
     QLineEdit::mouseReleaseEvent(event);
 }

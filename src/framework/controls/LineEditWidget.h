@@ -10,15 +10,17 @@
 // handler that selects all) survives that press: Qt would put the caret
 // where the press was and drop it.
 //
-// Every paste (the keys, the Edit menu, the middle button) first makes sure
-// that the clipboard's owner answers within ClipboardWatch::kPasteBoundMs;
-// Qt would wait on a stopped one many seconds. Otherwise it pastes nothing.
+// Every paste (the keys, the Edit menu, the middle button) from another
+// program's clipboard reads it through ClipboardWatch, which keeps the
+// program waiting at most ClipboardWatch::kPasteBoundMs and inserts a later
+// answer if the field has not changed; Qt would wait on a stopped owner
+// many seconds.
 class LineEditWidget : public QLineEdit {
     Q_OBJECT
 public:
     LineEditWidget();
 
-    // QLineEdit::paste, for any line edit, under that rule.
+    // QLineEdit::paste, for any line edit, in that way.
     static void pasteInto(QLineEdit* edit);
 
 protected:

@@ -60,27 +60,48 @@ protected:
     // the middle button and text drops. Qt's own insertion reads the first
     // format the data offers without checking that there is one, and X11
     // answers a clipboard or selection whose owner has quit with data of no
-    // format at all; the program would end. Only text is ever inserted, and
-    // only from an owner that answers within ClipboardWatch::kPasteBoundMs:
-    // Qt would wait on a stopped one many seconds.
+    // format at all; the program would end. Only text is ever inserted. A
+    // paste from another program's clipboard reads it through
+    // ClipboardWatch, which keeps the program waiting at most
+    // ClipboardWatch::kPasteBoundMs and inserts a later answer if nothing
+    // changed here meanwhile: Qt would wait on a stopped owner many seconds.
     void insertFromMimeData(const QMimeData* source) override
     {
-        if (!source || !pasteable(source) || !source->hasText())
+        if (!source || pastedByWatch(source) || !source->hasText())
             return;
         QPlainTextEdit::insertFromMimeData(source);
     }
 
 private:
-    static bool pasteable(const QMimeData* source)
+    bool pastedByWatch(const QMimeData* source)
     {
         const QClipboard* clipboard = QGuiApplication::clipboard();
         for (QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
             if (mode == QClipboard::Selection && !clipboard->supportsSelection())
                 break;
             if (source == clipboard->mimeData(mode))
-                return ClipboardWatch::instance()->readable(mode);
+                return ClipboardWatch::instance()->paste(mode, pasteTarget());
         }
-        return true; // a drop
+        return false; // a drop
+    }
+
+    ClipboardWatch::PasteTarget pasteTarget()
+    {
+        ClipboardWatch::PasteTarget target;
+        target.widget = this;
+        target.spot = [this] {
+            const QTextCursor cursor = textCursor();
+            return ClipboardWatch::PasteSpot{document()->toRawText(), cursor.position(),
+                                             cursor.anchor(), isEnabled() && !isReadOnly()};
+        };
+        target.insert = [this](const std::optional<QString>& text) {
+            if (!text)
+                return;
+            QMimeData pasted;
+            pasted.setText(*text);
+            QPlainTextEdit::insertFromMimeData(&pasted);
+        };
+        return target;
     }
 
     bool m_keepCaretInView = false;

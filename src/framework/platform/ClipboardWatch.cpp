@@ -1,17 +1,18 @@
 #include "framework/platform/ClipboardWatch.h"
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QUrl>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <poll.h>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace {
@@ -30,6 +31,18 @@ xcb_atom_t selectionAtomFor(QClipboard::Mode mode, xcb_atom_t clipboard)
     return mode == QClipboard::Selection ? xcb_atom_t(XCB_ATOM_PRIMARY) : clipboard;
 }
 
+// A list of links as Qt's text of it: one per line, the last line without
+// its line end when there is only one.
+QString linksAsText(const QList<QUrl>& urls)
+{
+    QString text;
+    for (const QUrl& url : urls)
+        text += url.toDisplayString() + QLatin1Char('\n');
+    if (urls.size() == 1)
+        text.chop(1);
+    return text;
+}
+
 } // namespace
 
 // A connection of our own to Qt's display: its questions and answers never
@@ -40,12 +53,19 @@ struct ClipboardWatch::XConnection {
     xcb_atom_t clipboard = XCB_NONE;
     xcb_atom_t targets = XCB_NONE;
     xcb_atom_t property = XCB_NONE;
-    // The targets Qt reads as text: QMimeData::hasText is true for them.
+    xcb_atom_t incr = XCB_NONE;
+    xcb_atom_t utf8 = XCB_NONE;
+    xcb_atom_t text = XCB_NONE;
+    xcb_atom_t plain = XCB_NONE;
+    xcb_atom_t uriList = XCB_NONE;
+    xcb_atom_t mozUrl = XCB_NONE;
+    // The targets Qt reads as text (QMimeData::hasText is true for them), in
+    // the order Qt prefers them.
     QList<xcb_atom_t> textTargets;
     // The windows of Qt's own connection carry these bits.
     uint32_t qtIdBase = 0;
     uint32_t qtIdMask = 0;
-    std::unique_ptr<QSocketNotifier> notifier;
+    QPointer<QSocketNotifier> notifier;
 
     static std::unique_ptr<XConnection> open()
     {
@@ -67,9 +87,9 @@ struct ClipboardWatch::XConnection {
             xcb_screen_next(&screens);
         x->root = screens.data->root;
 
-        const char* const names[] = {"CLIPBOARD",     "TARGETS",       "_CLIPBOARD_WATCH_TARGETS",
-                                     "UTF8_STRING",   "TEXT",          "text/plain",
-                                     "text/uri-list", "text/x-moz-url"};
+        const char* const names[] = {"CLIPBOARD",   "TARGETS",       "_CLIPBOARD_WATCH_TARGETS",
+                                     "INCR",        "UTF8_STRING",   "TEXT",
+                                     "text/plain",  "text/uri-list", "text/x-moz-url"};
         xcb_intern_atom_cookie_t cookies[std::size(names)];
         for (size_t i = 0; i < std::size(names); ++i)
             cookies[i] =
@@ -86,13 +106,24 @@ struct ClipboardWatch::XConnection {
         x->clipboard = atoms[0];
         x->targets = atoms[1];
         x->property = atoms[2];
-        x->textTargets = {XCB_ATOM_STRING, atoms[3], atoms[4], atoms[5], atoms[6], atoms[7]};
+        x->incr = atoms[3];
+        x->utf8 = atoms[4];
+        x->text = atoms[5];
+        x->plain = atoms[6];
+        x->uriList = atoms[7];
+        x->mozUrl = atoms[8];
+        x->textTargets = {x->utf8, XCB_ATOM_STRING, x->text, x->plain, x->uriList, x->mozUrl};
         return x;
     }
 
     ~XConnection()
     {
-        notifier.reset();
+        // A descriptor closed under a notifier would wake the event loop
+        // for ever.
+        if (notifier) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
         if (connection)
             xcb_disconnect(connection);
     }
@@ -112,6 +143,47 @@ struct ClipboardWatch::XConnection {
     }
 
     bool ownedByQt(xcb_window_t window) const { return (window & ~qtIdMask) == qtIdBase; }
+
+    // The format a paste asks for among those the owner offers; none when
+    // it offers no text.
+    xcb_atom_t textTarget(const QList<quint32>& offered) const
+    {
+        for (xcb_atom_t target : textTargets)
+            if (offered.contains(target))
+                return target;
+        return XCB_NONE;
+    }
+
+    // The owner's bytes in format target as text, read as Qt reads them.
+    QString decode(xcb_atom_t target, QByteArray data) const
+    {
+        if (target == uriList) {
+            QList<QUrl> urls;
+            for (const QByteArray& line : data.split('\n')) {
+                const QByteArray link = line.trimmed();
+                if (!link.isEmpty() && !link.startsWith('#'))
+                    urls.append(QUrl::fromEncoded(link));
+            }
+            return linksAsText(urls);
+        }
+        if (target == mozUrl) {
+            // Lines of UTF-16, each link followed by its title.
+            const QStringList lines =
+                QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData()),
+                                   data.size() / 2)
+                    .split(QLatin1Char('\n'));
+            QList<QUrl> urls;
+            for (qsizetype i = 0; i < lines.size(); i += 2)
+                if (!lines[i].trimmed().isEmpty())
+                    urls.append(QUrl(lines[i].trimmed()));
+            return linksAsText(urls);
+        }
+        if (data.endsWith('\0'))
+            data.chop(1);
+        if (target == XCB_ATOM_STRING || target == text)
+            return QString::fromLatin1(data);
+        return QString::fromUtf8(data);
+    }
 };
 
 ClipboardWatch* ClipboardWatch::instance()
@@ -126,105 +198,179 @@ ClipboardWatch::ClipboardWatch(QObject* parent) : QObject(parent)
 {
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this,
             &ClipboardWatch::clipboardChanged);
+    connectToDisplay();
+}
+
+ClipboardWatch::~ClipboardWatch() = default;
+
+void ClipboardWatch::connectToDisplay()
+{
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     m_x = XConnection::open();
     if (!m_x)
         return;
-    m_x->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_x->connection),
-                                                      QSocketNotifier::Read);
-    connect(m_x->notifier.get(), &QSocketNotifier::activated, this, &ClipboardWatch::readAnswers);
+    m_x->notifier = new QSocketNotifier(xcb_get_file_descriptor(m_x->connection),
+                                        QSocketNotifier::Read, this);
+    connect(m_x->notifier, &QSocketNotifier::activated, this, &ClipboardWatch::readAnswers);
 }
 
-ClipboardWatch::~ClipboardWatch() = default;
+void ClipboardWatch::connectionBroke()
+{
+    // The server closed our connection (a window of ours was killed, say).
+    // Until the clipboard next changes, when a new connection is made, the
+    // questions go to Qt; what was asked on this one is lost.
+    m_x.reset();
+    m_questions.clear();
+    m_pastes.clear();
+    for (QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
+        const quint64 generation = m_modes[mode].generation;
+        m_modes[mode] = ModeState();
+        m_modes[mode].generation = generation;
+        announce(mode);
+    }
+}
 
 bool ClipboardWatch::watched(QClipboard::Mode mode) const
 {
-    return m_x && !m_x->broken() &&
-           (mode == QClipboard::Clipboard || mode == QClipboard::Selection);
+    return m_x && (mode == QClipboard::Clipboard || mode == QClipboard::Selection);
 }
 
-bool ClipboardWatch::answeredByQt(QClipboard::Mode mode)
+bool ClipboardWatch::asksOwner(QClipboard::Mode mode)
 {
+    if (!watched(mode))
+        return false;
     // The server is asked, not Qt: Qt hears of a new owner only when its
     // event loop comes round, and would meanwhile ask that owner itself.
+    // Nobody or this program holding it, Qt answers without asking anyone.
     const xcb_window_t owner = m_x->owner(mode);
+    const bool answeredByQt = owner == XCB_NONE || m_x->ownedByQt(owner);
     // Answers that came in with the server's reply wait in xcb's queue,
     // where the socket notifier no longer sees them.
     readAnswers();
-    return owner == XCB_NONE || m_x->ownedByQt(owner);
+    return !answeredByQt && m_x;
 }
 
 bool ClipboardWatch::holdsText(QClipboard::Mode mode)
 {
-    if (!watched(mode) || answeredByQt(mode)) {
+    if (!asksOwner(mode)) {
         // An empty clipboard answers no mime data at all on some platforms
         // (offscreen) and mime data without any format on others (X11).
         const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
         return data && data->hasText();
     }
     ModeState& state = m_modes[mode];
-    if (state.holdsText)
-        return *state.holdsText;
     if (state.overdue)
         return false;
-    if (!state.asking)
-        ask(mode);
-    waitForAnswer(mode, kTextBoundMs);
-    state.overdue = !state.holdsText;
-    return state.holdsText.value_or(false);
+    if (!state.targets) {
+        if (!state.asking)
+            state.asking = ask(mode, XCB_NONE);
+        waitForAnswer(mode, kTextBoundMs);
+        state.overdue = m_x && !state.targets;
+    }
+    return m_x && state.targets && m_x->textTarget(*state.targets) != XCB_NONE;
 }
 
-bool ClipboardWatch::readable(QClipboard::Mode mode)
+bool ClipboardWatch::paste(QClipboard::Mode mode, PasteTarget target)
 {
-    if (!watched(mode) || answeredByQt(mode))
-        return true;
+    if (!asksOwner(mode))
+        return false;
     ModeState& state = m_modes[mode];
-    // An answer kept from before says nothing of now: the owner may have
-    // stopped since.
-    if (!state.asking)
-        ask(mode);
-    waitForAnswer(mode, kPasteBoundMs);
-    if (!state.asking)
-        return true;
+    const PasteSpot spot = target.spot();
+    const quint64 id = ++m_lastPaste;
+    m_pastes.push_back(
+        {id, mode, state.generation, QDeadlineTimer(kPasteKeptMs), std::move(target), spot});
+    fetchText(mode);
+    const QDeadlineTimer deadline(kPasteBoundMs);
+    for (;;) {
+        // Text that is in goes in now, before the next key.
+        handOver(mode);
+        if (!m_x || !waiting(id))
+            return true;
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            break;
+        pollfd fd{xcb_get_file_descriptor(m_x->connection), POLLIN, 0};
+        ::poll(&fd, 1, int(left));
+        readAnswers();
+    }
     state.overdue = true;
-    state.holdsText.reset();
     announce(mode);
-    return false;
+    return true;
+}
+
+bool ClipboardWatch::waiting(quint64 paste) const
+{
+    return std::any_of(m_pastes.begin(), m_pastes.end(),
+                       [paste](const Paste& waiting) { return waiting.id == paste; });
+}
+
+void ClipboardWatch::fetchText(QClipboard::Mode mode)
+{
+    ModeState& state = m_modes[mode];
+    if (state.handover)
+        return;
+    if (!state.targets) {
+        // The text is asked for once the owner has said what it offers.
+        if (!state.asking)
+            state.asking = ask(mode, XCB_NONE);
+        return;
+    }
+    const xcb_atom_t target = m_x->textTarget(*state.targets);
+    if (target == XCB_NONE) {
+        state.handover = Handover{};
+        return;
+    }
+    // Pastes asked while the owner converts join the question out; one out
+    // longer than a paste waits is given up, and the owner asked anew.
+    if (state.fetching && !state.fetchKept.hasExpired())
+        return;
+    state.fetching = ask(mode, target);
+    state.fetchKept.setRemainingTime(kPasteKeptMs);
 }
 
 void ClipboardWatch::clipboardChanged(QClipboard::Mode mode)
 {
     if (mode != QClipboard::Clipboard && mode != QClipboard::Selection)
         return;
+    if (!m_x)
+        connectToDisplay();
     ModeState& state = m_modes[mode];
     // A question still out is about the owner before: its answer, if it
-    // ever comes, is dropped.
+    // ever comes, is dropped, and so are the pastes waiting on it.
     const quint64 generation = state.generation + 1;
     state = ModeState();
     state.generation = generation;
+    std::erase_if(m_pastes, [mode](const Paste& paste) { return paste.mode == mode; });
     // A Paste button shows the clipboard's text: ask the new owner at once,
     // so that the answer is usually in before anything needs it.
-    if (mode == QClipboard::Clipboard && watched(mode) && !answeredByQt(mode))
-        ask(mode);
+    if (mode == QClipboard::Clipboard && asksOwner(mode))
+        state.asking = ask(mode, XCB_NONE);
     else
         announce(mode);
 }
 
-void ClipboardWatch::ask(QClipboard::Mode mode)
+quint32 ClipboardWatch::ask(QClipboard::Mode mode, quint32 target)
 {
     xcb_connection_t* c = m_x->connection;
     // A window per question tells the answers apart, also those of owners
-    // that answer long after they were asked.
+    // that answer long after they were asked. A large text comes in
+    // chunks, each announced by a change of the window's property.
     const xcb_window_t window = xcb_generate_id(c);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, m_x->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_convert_selection(c, window, selectionAtomFor(mode, m_x->clipboard), m_x->targets,
-                          m_x->property, XCB_CURRENT_TIME);
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &events);
+    xcb_convert_selection(c, window, selectionAtomFor(mode, m_x->clipboard),
+                          target != XCB_NONE ? target : m_x->targets, m_x->property,
+                          XCB_CURRENT_TIME);
     xcb_flush(c);
-    ModeState& state = m_modes[mode];
-    m_questions.insert(window, {mode, state.generation});
-    state.asking = window;
+    Question question;
+    question.mode = mode;
+    question.generation = m_modes[mode].generation;
+    question.target = target;
+    m_questions.insert(window, question);
+    return window;
 }
 
 void ClipboardWatch::waitForAnswer(QClipboard::Mode mode, int boundMs)
@@ -234,7 +380,7 @@ void ClipboardWatch::waitForAnswer(QClipboard::Mode mode, int boundMs)
     for (;;) {
         readAnswers();
         const qint64 left = deadline.remainingTime();
-        if (!state.asking || left <= 0 || m_x->broken())
+        if (!m_x || !state.asking || left <= 0)
             return;
         pollfd fd{xcb_get_file_descriptor(m_x->connection), POLLIN, 0};
         ::poll(&fd, 1, int(left));
@@ -243,50 +389,147 @@ void ClipboardWatch::waitForAnswer(QClipboard::Mode mode, int boundMs)
 
 void ClipboardWatch::readAnswers()
 {
-    if (!m_x || m_x->broken())
+    if (!m_x)
         return;
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_x->connection)) {
-        if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_SELECTION_NOTIFY) {
             const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
             takeAnswer(notify->requestor, notify->property);
+        } else if (type == XCB_PROPERTY_NOTIFY) {
+            const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            if (notify->state == XCB_PROPERTY_NEW_VALUE && notify->atom == m_x->property)
+                takeChunk(notify->window);
         }
         std::free(event);
     }
+    if (m_x->broken())
+        connectionBroke();
 }
 
 void ClipboardWatch::takeAnswer(quint32 window, quint32 property)
 {
-    const auto question = m_questions.constFind(window);
-    if (question == m_questions.constEnd())
+    const auto question = m_questions.find(window);
+    if (question == m_questions.end())
         return;
-    const Question asked = *question;
-    m_questions.erase(question);
-
     xcb_connection_t* c = m_x->connection;
     // No property: the owner refused, or there was none.
-    bool text = false;
-    if (property != XCB_NONE) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+    xcb_get_property_reply_t* reply = nullptr;
+    if (property != XCB_NONE)
+        reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
             nullptr);
-        if (reply && reply->format == 32) {
-            const auto* targets = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-            const int count = xcb_get_property_value_length(reply) / 4;
-            for (int i = 0; i < count && !text; ++i)
-                text = m_x->textTargets.contains(targets[i]);
+
+    if (question->target != XCB_NONE) {
+        if (reply && reply->type == m_x->incr) {
+            // Deleting the property (done above) asks for the first chunk.
+            question->chunked = true;
+            std::free(reply);
+            return;
         }
+        const bool offered = reply != nullptr;
+        if (reply)
+            question->data = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                                        xcb_get_property_value_length(reply));
         std::free(reply);
+        finishText(window, offered);
+        return;
     }
+
+    QList<quint32> targets;
+    if (reply && reply->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        targets = QList<quint32>(atoms, atoms + count);
+    }
+    std::free(reply);
+    const Question asked = m_questions.take(window);
     xcb_destroy_window(c, window);
     xcb_flush(c);
 
     ModeState& state = m_modes[asked.mode];
-    if (asked.generation != state.generation)
+    if (asked.generation != state.generation || state.asking != window)
         return;
-    state.holdsText = text;
+    state.targets = targets;
     state.asking = 0;
     state.overdue = false;
     announce(asked.mode);
+    if (std::any_of(m_pastes.begin(), m_pastes.end(),
+                    [&asked](const Paste& paste) { return paste.mode == asked.mode; }))
+        fetchText(asked.mode);
+}
+
+void ClipboardWatch::takeChunk(quint32 window)
+{
+    const auto question = m_questions.find(window);
+    if (question == m_questions.end() || !question->chunked)
+        return;
+    xcb_connection_t* c = m_x->connection;
+    // Deleting the chunk asks for the next one; an empty chunk ends the text.
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 1, window, m_x->property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
+        nullptr);
+    const int length = reply ? xcb_get_property_value_length(reply) : 0;
+    if (length > 0)
+        question->data.append(static_cast<const char*>(xcb_get_property_value(reply)), length);
+    std::free(reply);
+    xcb_flush(c);
+    if (!reply || length == 0)
+        finishText(window, reply != nullptr);
+}
+
+void ClipboardWatch::finishText(quint32 window, bool offered)
+{
+    const Question asked = m_questions.take(window);
+    xcb_connection_t* c = m_x->connection;
+    xcb_destroy_window(c, window);
+    xcb_flush(c);
+
+    const QClipboard::Mode mode = asked.mode;
+    ModeState& state = m_modes[mode];
+    if (asked.generation != state.generation || state.fetching != window)
+        return;
+    state.fetching = 0;
+    state.overdue = false;
+    state.handover = Handover{offered ? std::optional<QString>(m_x->decode(asked.target, asked.data))
+                                      : std::nullopt};
+    announce(mode);
+    // Handed over from the event loop, never from inside another question.
+    QTimer::singleShot(0, this, [this, mode] { handOver(mode); });
+}
+
+void ClipboardWatch::handOver(QClipboard::Mode mode)
+{
+    ModeState& state = m_modes[mode];
+    if (!state.handover || m_handingOver[mode])
+        return;
+    const Handover handover = *std::exchange(state.handover, std::nullopt);
+    std::vector<Paste> pastes;
+    for (auto paste = m_pastes.begin(); paste != m_pastes.end();) {
+        if (paste->mode == mode) {
+            pastes.push_back(std::move(*paste));
+            paste = m_pastes.erase(paste);
+        } else {
+            ++paste;
+        }
+    }
+    m_handingOver[mode] = true;
+    for (size_t i = 0; i < pastes.size(); ++i) {
+        Paste& paste = pastes[i];
+        if (paste.generation != state.generation || paste.kept.hasExpired() ||
+            !paste.target.widget || paste.target.spot() != paste.spot)
+            continue;
+        paste.target.insert(handover.text);
+        if (!paste.target.widget)
+            continue;
+        // The next paste asked at the same spot goes after this one.
+        const PasteSpot after = paste.target.spot();
+        for (size_t j = i + 1; j < pastes.size(); ++j)
+            if (pastes[j].target.widget == paste.target.widget && pastes[j].spot == paste.spot)
+                pastes[j].spot = after;
+    }
+    m_handingOver[mode] = false;
 }
 
 void ClipboardWatch::announce(QClipboard::Mode mode)

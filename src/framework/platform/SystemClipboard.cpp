@@ -12,9 +12,19 @@ bool SystemClipboard::TextAvailable() const
 
 QString SystemClipboard::Text() const
 {
-    if (!ClipboardWatch::instance()->readable(QClipboard::Clipboard))
-        return QString();
-    return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+    // The text is read as a paste reads it; one that comes after this has
+    // returned goes nowhere.
+    QObject asker;
+    QString text;
+    ClipboardWatch::PasteTarget target;
+    target.widget = &asker;
+    target.spot = [] { return ClipboardWatch::PasteSpot(); };
+    target.insert = [&text](const std::optional<QString>& pasted) {
+        text = pasted.value_or(QString());
+    };
+    if (!ClipboardWatch::instance()->paste(QClipboard::Clipboard, std::move(target)))
+        return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+    return text;
 }
 
 void SystemClipboard::setText(const QString& text)

@@ -14,7 +14,8 @@ public:
     // True when the clipboard offers text (Paste has something to paste).
     // Known from the owner's answer since the clipboard last changed.
     bool TextAvailable() const;
-    // Empty when the owner does not answer within ClipboardWatch::kPasteBoundMs.
+    // Empty when the owner does not hand it over within
+    // ClipboardWatch::kPasteBoundMs.
     QString Text() const;
     void setText(const QString& text);
 

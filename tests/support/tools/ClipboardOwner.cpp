@@ -4,17 +4,27 @@
 // closes or says "quit" -- the clipboard's contents then leave with it, as
 // they do when the user closes a program they copied from.
 //
-//   clipboard_owner text:WORDS | large:BYTES | image | nothing
+// It tells of every question it is asked ("asked SELECTION TARGET
+// REQUESTOR", the requestor being the window the answer goes to, in
+// decimal). With "slow:MS" it takes that long over every answer, as a
+// program over a remote display might; with "silent" it answers nothing.
+//
+//   clipboard_owner text:WORDS | large:BYTES | image | nothing  [slow:MS | silent]
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QClipboard>
 #include <QColor>
 #include <QImage>
 #include <QMimeData>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -41,16 +51,61 @@ QMimeData* offer(const QString& what)
     return data;
 }
 
+QByteArray atomName(xcb_connection_t* connection, xcb_atom_t atom)
+{
+    xcb_get_atom_name_reply_t* reply =
+        xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atom), nullptr);
+    if (!reply)
+        return "?";
+    const QByteArray name(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
+    std::free(reply);
+    return name;
+}
+
+// Sees each question before Qt answers it.
+class Questions : public QAbstractNativeEventFilter {
+public:
+    Questions(int delayMs, bool silent) : m_delayMs(delayMs), m_silent(silent) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST)
+            return false;
+        const auto* request = static_cast<const xcb_selection_request_event_t*>(message);
+        xcb_connection_t* connection =
+            qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        std::printf("asked %s %s %u\n", atomName(connection, request->selection).constData(),
+                    atomName(connection, request->target).constData(), request->requestor);
+        std::fflush(stdout);
+        if (m_delayMs > 0)
+            QThread::msleep(m_delayMs);
+        return m_silent;
+    }
+
+private:
+    int m_delayMs;
+    bool m_silent;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fputs("usage: clipboard_owner text:WORDS | large:BYTES | image | nothing\n", stderr);
+    if (argc != 2 && argc != 3) {
+        std::fputs("usage: clipboard_owner text:WORDS | large:BYTES | image | nothing"
+                   " [slow:MS | silent]\n",
+                   stderr);
         return 2;
     }
     const QString what = QString::fromLocal8Bit(argv[1]);
+    const QString answers = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
+    Questions questions(answers.startsWith(QLatin1String("slow:")) ? answers.mid(5).toInt() : 0,
+                        answers == QLatin1String("silent"));
+    app.installNativeEventFilter(&questions);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setMimeData(offer(what), QClipboard::Clipboard);
     clipboard->setMimeData(offer(what), QClipboard::Selection);
