@@ -276,7 +276,7 @@ TEST_F(SupPrefsTest, TwoCopiesWritingAtOnceKeepEveryKey)
     for (int i = 1; i <= kCount; ++i)
         stored += int(SupPrefs::PutPref("Mine" + QString::number(i), QString::number(i)));
     EXPECT_EQ(stored, kCount);
-    EXPECT_EQ(other.readLine(), QString("stored %1").arg(kCount));
+    EXPECT_EQ(other.readLine().toStdString(), "stored " + std::to_string(kCount));
 
     int missing = 0;
     for (int i = 1; i <= kCount; ++i)
@@ -294,20 +294,20 @@ TEST_F(SupPrefsTest, AWriteInProgressNeverPutsBackWhatAnotherCopyStoredMeanwhile
     const QString moved = home.path() + "/movehere/";
     bwtest::OtherCopy storingFont({"prefs"});
     bwtest::OtherCopy moving({"prefs"});
-    ASSERT_EQ(storingFont.ask("hold FontSize=14"), "read");
+    ASSERT_EQ(storingFont.ask("hold FontSize=14").toStdString(), "read");
 
     moving.send("put Location=" + moved);
     const QString first = moving.readLine();
     // When the file is held, the move's write waits; else it is stored now.
     EXPECT_TRUE(first == "waiting" || first == "stored 1") << first.toStdString();
     storingFont.send("go on");
-    EXPECT_EQ(storingFont.readLine(), "stored 1");
+    EXPECT_EQ(storingFont.readLine().toStdString(), "stored 1");
     if (first == "waiting") {
-        EXPECT_EQ(moving.readLine(), "stored 1");
+        EXPECT_EQ(moving.readLine().toStdString(), "stored 1");
     }
 
-    EXPECT_EQ(SupPrefs::GetPref("Location"), moved);
-    EXPECT_EQ(SupPrefs::GetPref("FontSize"), "14");
+    EXPECT_EQ(SupPrefs::GetPref("Location").toStdString(), moved.toStdString());
+    EXPECT_EQ(SupPrefs::GetPref("FontSize").toStdString(), "14");
 }
 
 TEST_F(SupPrefsTest, WriteFailingPartWayLeavesTheOldFileWhole)

@@ -409,13 +409,13 @@ TEST_F(PrefsWindowTest, OkKeepsTheLocationAnotherCopyStoredWhileTheWindowWasOpen
     ASSERT_TRUE(QDir().mkpath(moved));
     withPrefs([&](PrefsWindow* p) {
         bwtest::OtherCopy other({"prefs"});
-        EXPECT_EQ(other.ask("put Location=" + moved), "stored 1");
+        EXPECT_EQ(other.ask("put Location=" + moved).toStdString(), "stored 1");
         choose(p->bbFontSize(), "14");
         p->btnSave()->Push();
         EXPECT_TRUE(p->isClosed());
     });
-    EXPECT_EQ(SupPrefs::GetPref("Location"), moved);
-    EXPECT_EQ(SupPrefs::GetPref("FontSize"), "14");
+    EXPECT_EQ(SupPrefs::GetPref("Location").toStdString(), moved.toStdString());
+    EXPECT_EQ(SupPrefs::GetPref("FontSize").toStdString(), "14");
 }
 
 TEST_F(PrefsWindowTest, TheTabShownLastComesBackAtTheNextOpening)
