@@ -289,6 +289,7 @@ void PrefsWindow::Event_Open()
     m_cbClearAfterQuit->setValue(prefIsTrue(QStringLiteral("ClearAfterQuit")));
     m_cbMaster->setValue(prefIsTrue(QStringLiteral("Master")));
 
+    m_locationAtOpen = SupPrefs::GetPref(QStringLiteral("Location"));
     m_edLocation->setText(App::instance()->LocationFolder());
 
     const QString fontType = SupPrefs::GetPref(QStringLiteral("FontType"));
@@ -342,52 +343,49 @@ void PrefsWindow::TabPanel1_Change(TabPanel* control)
 void PrefsWindow::btnSave_Action(PushButton* control)
 {
     Q_UNUSED(control);
-    // Each setting is stored, then applied, in this order. One that cannot
-    // be stored (a full disk, a folder that refuses the file) ends the
-    // saving there: neither it nor those after it are stored or applied. The
-    // window then stays open with what the user set, for OK once more (after
-    // making room, say) or Cancel.
-    const auto storeAndApply = [this] {
-        const auto put = [](const char* key, const QString& value) {
-            return SupPrefs::PutPref(QLatin1String(key), value);
-        };
-        if (!put("ConfirmDelete", boolText(m_cbConfirm->Value())) ||
-            !put("ClearAfterQuit", boolText(m_cbClearAfterQuit->Value())) ||
-            !put("Master", boolText(m_cbMaster->Value())))
-            return false;
-
-        const FolderItem location(m_edLocation->Text());
-        if (location.isNull() || !location.Exists() || !location.Directory())
-            m_edLocation->setText(App::instance()->LocationFolder());
-        if (!put("Location", m_edLocation->Text()))
-            return false;
-
-        if (!put("FontType", m_bbFontType->Caption()) ||
-            !put("FontSize", m_bbFontSize->Caption()) ||
-            !put("FontColour", m_ColorWellf->getColorAsHexString()) ||
-            !put("BackColour", m_ColorWellb->getColorAsHexString()))
-            return false;
-        MainWindow::instance()->SetFontAndColour();
-
-        const QString wordCount = boolText(m_cbWordCount->Value());
-        const bool wordCountChanged = SupPrefs::GetPref(QStringLiteral("WordCount")) != wordCount;
-        if (!put("WordCount", wordCount))
-            return false;
-        Globals::WordCount = m_cbWordCount->Value();
-        if (wordCountChanged)
-            MainWindow::instance()->UpdatePos();
-
-        if (!put("CursorInNote", boolText(m_cbCursorInNote->Value())) ||
-            !put("CursorToEnd", boolText(m_cbCursorToEnd->Value())))
-            return false;
-        Globals::CursorInNote = m_cbCursorInNote->Value();
-        Globals::CursorToEnd = m_cbCursorToEnd->Value();
-        return true;
+    // The settings are stored in one write, all of them or none, and only
+    // then applied. When they cannot be stored (a full disk, a folder that
+    // refuses the file) none is stored or applied: the window stays open
+    // with what the user set, for OK once more (after making room, say) or
+    // Cancel, which then leaves every setting as it was.
+    const FolderItem location(m_edLocation->Text());
+    if (location.isNull() || !location.Exists() || !location.Directory())
+        m_edLocation->setText(App::instance()->LocationFolder());
+    const QString wordCount = boolText(m_cbWordCount->Value());
+    const bool wordCountChanged = SupPrefs::GetPref(QStringLiteral("WordCount")) != wordCount;
+    const auto pref = [](const char* key, const QString& value) {
+        return SupPrefs::Pref{QLatin1String(key), value};
     };
-    if (!storeAndApply()) {
+    const bool stored = SupPrefs::PutPrefs({
+        pref("ConfirmDelete", boolText(m_cbConfirm->Value())),
+        pref("ClearAfterQuit", boolText(m_cbClearAfterQuit->Value())),
+        pref("Master", boolText(m_cbMaster->Value())),
+        // The database's folder changes only by a move, which stores it
+        // then. Another copy of the program sharing the file may have moved
+        // the database since this window opened: its Location stays, or the
+        // next start would look for the notes where they no longer are.
+        {QStringLiteral("Location"), m_edLocation->Text(), m_locationAtOpen},
+        pref("FontType", m_bbFontType->Caption()),
+        pref("FontSize", m_bbFontSize->Caption()),
+        pref("FontColour", m_ColorWellf->getColorAsHexString()),
+        pref("BackColour", m_ColorWellb->getColorAsHexString()),
+        pref("WordCount", wordCount),
+        pref("CursorInNote", boolText(m_cbCursorInNote->Value())),
+        pref("CursorToEnd", boolText(m_cbCursorToEnd->Value())),
+    });
+    if (!stored) {
         Globals::ErrorMsg(QStringLiteral("Unable to save the preferences."));
         return;
     }
+
+    // Applied in this order: the editor's font and colours, the word count,
+    // the switches.
+    MainWindow::instance()->SetFontAndColour();
+    Globals::WordCount = m_cbWordCount->Value();
+    if (wordCountChanged)
+        MainWindow::instance()->UpdatePos();
+    Globals::CursorInNote = m_cbCursorInNote->Value();
+    Globals::CursorToEnd = m_cbCursorToEnd->Value();
     Close();
 }
 

@@ -107,4 +107,7 @@ private:
     PushButton* m_btnVacuum = nullptr;
     CheckBox* m_cbCursorInNote = nullptr;
     CheckBox* m_cbCursorToEnd = nullptr;
+
+    // The Location stored when the window opened, as the file has it.
+    QString m_locationAtOpen;
 };

@@ -1,10 +1,12 @@
 #include "core/SupPrefs.h"
 #include "framework/app/ProductInfo.h"
+#include "framework/files/PendingFile.h"
 #include "framework/files/TextOutputStream.h"
 #include "support/DatabaseFixture.h"
 #include "support/FileSizeLimit.h"
 #include "support/FreshHome.h"
 #include "support/KillAtStep.h"
+#include "support/OtherCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -210,6 +212,104 @@ TEST_F(SupPrefsTest, PutPrefSaysWhenTheValueIsNotStored)
     EXPECT_TRUE(SupPrefs::PutPref("Location", "/home/u/new/")) << "stored once nothing stops it";
 }
 
+// A write whose file took its place but whose folder could not be flushed
+// has failed, and the caller acts as if nothing were stored: nothing is.
+TEST_F(SupPrefsTest, WriteWhoseFolderFlushFailsStoresNothing)
+{
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> before;
+    };
+    const std::vector<Case> cases = {
+        {"the first preference", std::nullopt},
+        {"a stored one changed", "Location=/home/u/old/\nConfirmDelete=True\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder()).removeRecursively();
+        if (c.before)
+            write(*c.before);
+        PendingFile::setFolderFlushErrorForTesting(EIO);
+        const bool stored = SupPrefs::PutPrefs({{"ConfirmDelete", "False"}, {"Master", "False"}});
+        PendingFile::setFolderFlushErrorForTesting(0);
+        EXPECT_FALSE(stored);
+        EXPECT_EQ(contents(), c.before.value_or("<missing>"));
+        EXPECT_EQ(SupPrefs::PrefFileName(), c.before ? path() : QString());
+    }
+}
+
+TEST_F(SupPrefsTest, PutPrefsStoresEveryEntryInOneWriteOrNone)
+{
+    write("Master=True\n");
+    EXPECT_TRUE(SupPrefs::PutPrefs({{"Master", "False"}, {"FontSize", "14"}}));
+    EXPECT_EQ(contents(), "Master=False\nFontSize=14\n");
+
+    // One entry the file cannot hold stops them all.
+    EXPECT_FALSE(SupPrefs::PutPrefs({{"Master", "True"}, {"Location", "/a/\nMaster=True"}}));
+    EXPECT_EQ(contents(), "Master=False\nFontSize=14\n");
+}
+
+// An entry given with the value its writer read stays unwritten when
+// another copy has stored another since: theirs is kept.
+TEST_F(SupPrefsTest, EntryStoredOnlyWhileTheFileStillHoldsWhatItsWriterRead)
+{
+    write("Location=/home/u/moved/\nFontSize=12\n");
+    EXPECT_TRUE(SupPrefs::PutPrefs(
+        {{"Location", "/home/u/old/", QString("/home/u/old/")}, {"FontSize", "14"}}));
+    EXPECT_EQ(contents(), "Location=/home/u/moved/\nFontSize=14\n");
+
+    EXPECT_TRUE(SupPrefs::PutPrefs({{"Location", "/home/u/mine/", QString("/home/u/moved/")}}));
+    EXPECT_EQ(SupPrefs::GetPref("Location"), "/home/u/mine/");
+    EXPECT_TRUE(SupPrefs::PutPrefs({{"CatHeight", "100", QString()}}))
+        << "a key the file lacks reads empty";
+    EXPECT_EQ(SupPrefs::GetPref("CatHeight"), "100");
+}
+
+// Two copies of the program on one home, each storing settings of its own
+// at the same time: every write is stored, and none undoes another.
+TEST_F(SupPrefsTest, TwoCopiesWritingAtOnceKeepEveryKey)
+{
+    constexpr int kCount = 300;
+    bwtest::OtherCopy other({"prefs"});
+    other.send(QString("many Theirs %1").arg(kCount));
+    int stored = 0;
+    for (int i = 1; i <= kCount; ++i)
+        stored += int(SupPrefs::PutPref("Mine" + QString::number(i), QString::number(i)));
+    EXPECT_EQ(stored, kCount);
+    EXPECT_EQ(other.readLine().toStdString(), "stored " + std::to_string(kCount));
+
+    int missing = 0;
+    for (int i = 1; i <= kCount; ++i)
+        for (const char* prefix : {"Mine", "Theirs"})
+            missing += int(SupPrefs::GetPref(prefix + QString::number(i)) != QString::number(i));
+    EXPECT_EQ(missing, 0);
+}
+
+// One copy read the file to store a setting; meanwhile the other moved the
+// database and stored its new folder. The first copy's write must not put
+// the old folder back: the next start would find no notes.
+TEST_F(SupPrefsTest, AWriteInProgressNeverPutsBackWhatAnotherCopyStoredMeanwhile)
+{
+    write("Location=" + folder().toUtf8() + "/\nFontSize=12\n");
+    const QString moved = home.path() + "/movehere/";
+    bwtest::OtherCopy storingFont({"prefs"});
+    bwtest::OtherCopy moving({"prefs"});
+    ASSERT_EQ(storingFont.ask("hold FontSize=14").toStdString(), "read");
+
+    moving.send("put Location=" + moved);
+    const QString first = moving.readLine();
+    // When the file is held, the move's write waits; else it is stored now.
+    EXPECT_TRUE(first == "waiting" || first == "stored 1") << first.toStdString();
+    storingFont.send("go on");
+    EXPECT_EQ(storingFont.readLine().toStdString(), "stored 1");
+    if (first == "waiting") {
+        EXPECT_EQ(moving.readLine().toStdString(), "stored 1");
+    }
+
+    EXPECT_EQ(SupPrefs::GetPref("Location").toStdString(), moved.toStdString());
+    EXPECT_EQ(SupPrefs::GetPref("FontSize").toStdString(), "14");
+}
+
 TEST_F(SupPrefsTest, WriteFailingPartWayLeavesTheOldFileWhole)
 {
     SupPrefs::PutPref("Location", "/home/u/My Notes/");
@@ -238,11 +338,14 @@ TEST_F(SupPrefsTest, WriteKilledAtAnyStepLeavesTheOldOrTheNewFileAndNothingElse)
             },
             [] { SupPrefs::PutPref("Master", "False"); },
             [&](PendingFile::Step step) {
-                bwtest::expectKilledWriteLeft(
-                    path(), first ? std::nullopt : std::optional(stored),
-                    first ? "Master=False\n" : "Location=/home/u/My Notes/\nMaster=False\n", step);
-                SupPrefs::PutPref("FontSize", "12");
-                EXPECT_EQ(bwtest::entriesOf(folder()).join(", "), "brindlewick-notes.prefs");
+                bwtest::expectKilledWriteLeft(path(), first ? std::nullopt : std::optional(stored),
+                                              first ? "Master=False\n"
+                                                    : "Location=/home/u/My Notes/\nMaster=False\n",
+                                              step, {"brindlewick-notes.prefs.lock"});
+                // The killed writer held the lock: it went with the process.
+                EXPECT_TRUE(SupPrefs::PutPref("FontSize", "12"));
+                EXPECT_EQ(bwtest::entriesOf(folder()).join(", "),
+                          "brindlewick-notes.prefs, brindlewick-notes.prefs.lock");
             });
     }
 }

@@ -12,6 +12,7 @@
 #include "framework/controls/TabPanel.h"
 #include "framework/controls/TextField.h"
 #include "framework/database/SQLDatabase.h"
+#include "framework/files/PendingFile.h"
 #include "framework/graphics/Fonts.h"
 #include "framework/platform/ColorPicker.h"
 #include "prefs/PrefsWindow.h"
@@ -19,6 +20,7 @@
 #include "security/RemoveMasterWindow.h"
 #include "support/FileSizeLimit.h"
 #include "support/Mouse.h"
+#include "support/OtherCopy.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -229,16 +231,14 @@ TEST_F(PrefsWindowTest, OkStoresElevenKeysInOrderAppliesFontsThenWordCountThenSw
     EXPECT_EQ(stored["BackColour"], "#FEDCBA");
     EXPECT_EQ(stored["CursorToEnd"], "True");
 
-    // The editor took the font and colours once their four keys were
-    // written; the word count came next; the two switches last.
+    // All eleven were stored before any was applied; then the editor took
+    // the font and colours, the word count came next, the two switches last.
     ASSERT_EQ(journal->callNames(), (QStringList{"SetFontAndColour", "UpdatePos"}));
     const JournalMainWindow::Call& applied = journal->calls[0];
-    EXPECT_EQ(applied.prefs.keys().size(), 8);
-    EXPECT_EQ(applied.prefs["BackColour"], "#FEDCBA");
+    EXPECT_EQ(applied.prefs, stored);
+    EXPECT_FALSE(applied.wordCountSwitch);
     const JournalMainWindow::Call& position = journal->calls[1];
-    EXPECT_EQ(position.prefs["WordCount"], "True");
     EXPECT_TRUE(position.wordCountSwitch);
-    EXPECT_FALSE(position.prefs.contains("CursorInNote"));
     EXPECT_FALSE(position.cursorInNoteSwitch);
     EXPECT_TRUE(Globals::CursorInNote);
     EXPECT_TRUE(Globals::CursorToEnd);
@@ -304,6 +304,13 @@ TEST_F(PrefsWindowTest, OkThatCannotStoreSaysSoAndKeepsTheWindowAsTheUserSetIt)
     const std::vector<Case> cases = {
         {"the file cannot grow (a full disk)",
          [] { return std::make_shared<bwtest::FileSizeLimit>(16); }},
+        // The file takes its place, but may not be on the disk yet.
+        {"the folder cannot be flushed",
+         [] {
+             PendingFile::setFolderFlushErrorForTesting(EIO);
+             return std::shared_ptr<void>(
+                 nullptr, [](void*) { PendingFile::setFolderFlushErrorForTesting(0); });
+         }},
         {"a folder where the file belongs",
          [] {
              const QString path = SupPrefs::PrefFileName();
@@ -365,6 +372,50 @@ TEST_F(PrefsWindowTest, OkThatCannotStoreSaysSoAndKeepsTheWindowAsTheUserSetIt)
         EXPECT_EQ(Globals::CursorToEnd, !before.cursorToEnd);
         EXPECT_EQ(window->edNote()->TextFont(), font);
     }
+}
+
+// The disk fills up during OK: the settings that would fit are not stored
+// while the rest are not, nor in effect; the box to confirm deletions, made
+// off first, stays on, also once Cancel closes the window.
+TEST_F(PrefsWindowTest, OkStoresItsSettingsAllOrNone)
+{
+    for (const char* key : {"ConfirmDelete", "ClearAfterQuit", "Master"})
+        ASSERT_TRUE(SupPrefs::PutPref(key, "True"));
+    const Untouched before = untouched();
+    withPrefs([&](PrefsWindow* p) {
+        // "True" to "False" makes the file a byte longer, twice: room for
+        // the first only.
+        p->cbConfirm()->setValue(false);
+        p->cbMaster()->setValue(false);
+        {
+            bwtest::FileSizeLimit limit(before.file.size() + 1);
+            ModalTestHook::expect(message("Unable to save the preferences.", "NotifyWindow"));
+            p->btnSave()->Push();
+        }
+        ASSERT_EQ(ModalTestHook::pendingActions(), 0) << "the message came";
+        expectUntouched(before);
+        p->btnCancel()->Push();
+    });
+    expectUntouched(before);
+    EXPECT_EQ(SupPrefs::GetPref("ConfirmDelete"), "True");
+}
+
+// Another copy of the program on the same home moved the database while
+// this one showed its preferences: OK here keeps the new folder, or the next
+// start would make an empty database in the old one.
+TEST_F(PrefsWindowTest, OkKeepsTheLocationAnotherCopyStoredWhileTheWindowWasOpen)
+{
+    const QString moved = home->path() + "/movehere/";
+    ASSERT_TRUE(QDir().mkpath(moved));
+    withPrefs([&](PrefsWindow* p) {
+        bwtest::OtherCopy other({"prefs"});
+        EXPECT_EQ(other.ask("put Location=" + moved).toStdString(), "stored 1");
+        choose(p->bbFontSize(), "14");
+        p->btnSave()->Push();
+        EXPECT_TRUE(p->isClosed());
+    });
+    EXPECT_EQ(SupPrefs::GetPref("Location").toStdString(), moved.toStdString());
+    EXPECT_EQ(SupPrefs::GetPref("FontSize").toStdString(), "14");
 }
 
 TEST_F(PrefsWindowTest, TheTabShownLastComesBackAtTheNextOpening)

@@ -56,7 +56,7 @@ void killAtEachStep(const std::function<void()>& prepare, const std::function<vo
 }
 
 void expectKilledWriteLeft(const QString& target, const std::optional<QByteArray>& before,
-                           const QByteArray& after, PendingFile::Step step)
+                           const QByteArray& after, PendingFile::Step step, const QStringList& kept)
 {
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
@@ -68,7 +68,7 @@ void expectKilledWriteLeft(const QString& target, const std::optional<QByteArray
     EXPECT_EQ(temporariesIn(folder).size(), named ? 1 : 0)
         << temporariesIn(folder).join(", ").toStdString();
     QStringList rest = entriesOf(folder);
-    for (const QString& name : temporariesIn(folder))
+    for (const QString& name : temporariesIn(folder) + kept)
         rest.removeAll(name);
     EXPECT_EQ(rest.join(", "), replacing || placed ? info.fileName() : QString())
         << "nothing but the target";

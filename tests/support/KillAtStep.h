@@ -25,9 +25,12 @@ void killAtEachStep(const std::function<void()>& prepare, const std::function<vo
 // that takes nameless files, left there: target as it was before (nullopt:
 // absent) until the new file took its place, then whole with after; a
 // temporary name beside it only between the link and the rename of a
-// replacement, which nothing else passes through; nothing else at all.
+// replacement, which nothing else passes through; nothing else at all but
+// the files the writer keeps beside its file for good (a lock file), named
+// in kept.
 void expectKilledWriteLeft(const QString& target, const std::optional<QByteArray>& before,
-                           const QByteArray& after, PendingFile::Step step);
+                           const QByteArray& after, PendingFile::Step step,
+                           const QStringList& kept = {});
 
 // The names in folder of the shape a killed write may leave for an instant
 // while it replaces a file (".name.part-XXXXXX").

@@ -31,10 +31,15 @@ QString OtherCopy::readLine()
     return QString::fromLocal8Bit(m_process.readLine()).chopped(1);
 }
 
-QString OtherCopy::ask(const QString& line)
+void OtherCopy::send(const QString& line)
 {
     m_process.write((line + u'\n').toLocal8Bit());
     m_process.waitForBytesWritten(kBoundMs);
+}
+
+QString OtherCopy::ask(const QString& line)
+{
+    send(line);
     return readLine();
 }
 

@@ -21,6 +21,8 @@ public:
     // Its next line of output, without the line end; empty when it ended
     // or said nothing within a generous bound.
     QString readLine();
+    // Sends a line without waiting for a reply.
+    void send(const QString& line);
     // Sends a line, and answers the line it prints in reply.
     QString ask(const QString& line);
     // Kills it (SIGKILL) where it stands, as a crash would.

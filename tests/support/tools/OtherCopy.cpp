@@ -14,10 +14,23 @@
 //                                   line, goes on: "created CODE"
 //   other_copy sql FILE [KEY]       "connected CODE", then runs each line
 //                                   read as one statement: "CODE"
+//   other_copy prefs                stores preferences in the program's
+//                                   file, one command a line:
+//     put KEY=VALUE                 stores it: "waiting" first when another
+//                                   writer holds the file, then "stored OK"
+//     hold KEY=VALUE                stores it, but stops once the file is
+//                                   read: "read", and goes on given a line
+//     many PREFIX COUNT             stores PREFIX1=1 to PREFIXCOUNT=COUNT,
+//                                   one write each: "stored N", N the
+//                                   number of writes that said they stored
 //
-// CODE is SQLite's result code, 0 on success.
+// CODE is SQLite's result code, 0 on success; OK is 1 when PutPref answered
+// true, else 0.
 
+#include "core/SupPrefs.h"
+#include "framework/app/ProductInfo.h"
 #include "framework/database/SQLDatabase.h"
+#include "framework/files/FileLock.h"
 #include "framework/files/FolderItem.h"
 #include "framework/files/PendingFile.h"
 
@@ -95,6 +108,44 @@ int sql(const QString& path, const QString& key)
     return 0;
 }
 
+int prefs()
+{
+    // The file is named after the program, whatever this tool is called.
+    ProductInfo::setExecutablePathForTesting(QStringLiteral("/opt/bin/brindlewick-notes"));
+    std::string read;
+    while (waitForLine(&read)) {
+        const QString line = QString::fromStdString(read);
+        const QString command = line.section(u' ', 0, 0);
+        const QString rest = line.section(u' ', 1);
+        const QString key = rest.section(u'=', 0, 0);
+        const QString value = rest.section(u'=', 1);
+        if (command == u"put") {
+            FileLock::setWaitHookForTesting([] { say(QStringLiteral("waiting")); });
+            const bool stored = SupPrefs::PutPref(key, value);
+            FileLock::setWaitHookForTesting({});
+            say(QStringLiteral("stored %1").arg(int(stored)));
+        } else if (command == u"hold") {
+            SupPrefs::setReadHookForTesting([] {
+                say(QStringLiteral("read"));
+                waitForLine();
+            });
+            const bool stored = SupPrefs::PutPref(key, value);
+            SupPrefs::setReadHookForTesting({});
+            say(QStringLiteral("stored %1").arg(int(stored)));
+        } else if (command == u"many") {
+            const QString prefix = rest.section(u' ', 0, 0);
+            const int count = rest.section(u' ', 1, 1).toInt();
+            int stored = 0;
+            for (int i = 1; i <= count; ++i)
+                stored += int(SupPrefs::PutPref(prefix + QString::number(i), QString::number(i)));
+            say(QStringLiteral("stored %1").arg(stored));
+        } else {
+            say(QStringLiteral("unknown"));
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -107,6 +158,9 @@ int main(int argc, char** argv)
     if (mode == u"sql" && (argc == 3 || argc == 4))
         return sql(QString::fromLocal8Bit(argv[2]),
                    argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString());
-    std::fputs("usage: other_copy write FOLDER NAME | create FILE | sql FILE [KEY]\n", stderr);
+    if (mode == u"prefs" && argc == 2)
+        return prefs();
+    std::fputs("usage: other_copy write FOLDER NAME | create FILE | sql FILE [KEY] | prefs\n",
+               stderr);
     return 2;
 }

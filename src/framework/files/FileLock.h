@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// An exclusive lock on a file, held for as long as the object lives, for
+// writers that must not interleave: one that reads a file, changes it and
+// writes it back would otherwise undo what another wrote in between. A file
+// replaced by rename cannot carry such a lock (each replace makes a new
+// file), so its writers lock a file of its own beside it. That file is made
+// when missing and never removed: a writer that removed it would let the
+// next two lock two different files.
+//
+// The lock belongs to the open file description, not to the process: other
+// processes see it, and on NFS other machines too, and another FileLock on
+// the same path in this process waits as well. Where the lock file cannot be
+// made, or the file system takes no locks, nothing is held and nothing
+// waits: no other writer can hold one there either.
+class FileLock {
+public:
+    // Waits until the lock on path is free, then takes it.
+    explicit FileLock(const QString& path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Runs hook whenever a FileLock finds its lock held by another and is
+    // about to wait (an empty function ends it), so that a test can let the
+    // holder go on only then.
+    static void setWaitHookForTesting(std::function<void()> hook);
+
+private:
+    int m_fd = -1;
+};
