@@ -43,8 +43,6 @@ void WindowWidget::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange)
         m_owner->handleActivation(isActiveWindow());
-    else if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
-        m_owner->handleMinimized();
 }
 
 void WindowWidget::resizeEvent(QResizeEvent* event)
@@ -56,8 +54,23 @@ void WindowWidget::resizeEvent(QResizeEvent* event)
 void WindowWidget::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    // A minimise is heard from the platform window, not from the widget's
+    // state: on Wayland the shell protocol has no minimised state, so Qt's
+    // own title bar asks the compositor to minimise and at once reports the
+    // window as normal again, and the widget is never told. The platform
+    // window's state does pass through minimised on every platform. Queued,
+    // since the title bar is still handling its click when it reports.
+    if (QWindow* handle = windowHandle())
+        connect(handle, &QWindow::windowStateChanged, this, &WindowWidget::windowStateReported,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     if (!event->spontaneous())
         m_owner->handleShown();
+}
+
+void WindowWidget::windowStateReported(Qt::WindowState state)
+{
+    if (state == Qt::WindowMinimized)
+        m_owner->handleMinimized();
 }
 
 // ---------------------------------------------------------------------------

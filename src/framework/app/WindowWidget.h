@@ -22,5 +22,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void windowStateReported(Qt::WindowState state);
+
     Window* m_owner;
 };
