@@ -119,8 +119,8 @@ QByteArray Application::preferredPlatform(int argc, char** argv)
         if (arg == "-platform" || arg == "--platform")
             return {};
     }
-    const bool onWayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-                           qgetenv("XDG_SESSION_TYPE") == "wayland";
+    const bool onWayland =
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
     if (!onWayland || qEnvironmentVariableIsEmpty("DISPLAY"))
         return {};
     return QByteArrayLiteral("xcb;wayland");

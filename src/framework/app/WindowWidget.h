@@ -25,4 +25,6 @@ private:
     void windowStateReported(Qt::WindowState state);
 
     Window* m_owner;
+    // The platform window was minimised and the widget not yet told.
+    bool m_minimiseUnheard = false;
 };
