@@ -19,10 +19,12 @@
 #include "mainwindow/Toolbar1.h"
 #include "support/FileSizeLimit.h"
 #include "support/NotesProgram.h"
+#include "support/WaylandMinimise.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -729,24 +731,32 @@ TEST_F(MainWindowTest, MinimisingHidesOnlyWhenRelockingIsAskedFor)
         {"re-lock off", "False", "secret", false},
         {"no password", "True", "", false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        showAndSettle();
-        app->setWasClosed(false);
-        SupPrefs::PutPref("Master", c.master);
-        SupPrefs::PutPref("prefX", "");
-        app->DB()->setEncryptionKey(c.key);
-        window->Minimize();
-        QApplication::processEvents();
-        EXPECT_EQ(window->Visible(), !c.hides);
-        EXPECT_EQ(app->WasClosed(), c.hides);
-        EXPECT_EQ(SupPrefs::GetPref("prefX").isEmpty(), !c.hides);
-        EXPECT_FALSE(window->isClosed());
-        // Shown again (the re-open event does this), it is no longer
-        // minimised.
-        window->Show();
-        QApplication::processEvents();
-        EXPECT_FALSE(window->IsMinimized());
+    // Minimised by the program, and by the minimise box of Qt's own title
+    // bar on Wayland, which never tells the widget.
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Minimize", [this] { window->Minimize(); }},
+        {"as on Wayland", [this] { bwtest::minimiseAsOnWayland(window->widget()); }},
+    };
+    for (const auto& [way, minimise] : ways) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way) + ", " + c.name);
+            showAndSettle();
+            app->setWasClosed(false);
+            SupPrefs::PutPref("Master", c.master);
+            SupPrefs::PutPref("prefX", "");
+            app->DB()->setEncryptionKey(c.key);
+            minimise();
+            QApplication::processEvents();
+            EXPECT_EQ(window->Visible(), !c.hides);
+            EXPECT_EQ(app->WasClosed(), c.hides);
+            EXPECT_EQ(SupPrefs::GetPref("prefX").isEmpty(), !c.hides);
+            EXPECT_FALSE(window->isClosed());
+            // Shown again (the re-open event does this), it is no longer
+            // minimised.
+            window->Show();
+            QApplication::processEvents();
+            EXPECT_FALSE(window->IsMinimized());
+        }
     }
 }
 

@@ -22,6 +22,11 @@ int main(int argc, char** argv)
             std::fputs("These tests need an X display: run scripts/test-x.sh.\n", stderr);
             return bwtest::kSkippedExitCode;
         }
+        if (platform == "wayland" && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+            std::fputs("These tests need a Wayland compositor: run scripts/test-wayland.sh.\n",
+                       stderr);
+            return bwtest::kSkippedExitCode;
+        }
         qputenv("QT_QPA_PLATFORM", platform);
     }
     QApplication app(argc, argv);

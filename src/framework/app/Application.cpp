@@ -110,6 +110,22 @@ Application* Application::Start(const std::function<void()>& startUp)
     return app;
 }
 
+QByteArray Application::preferredPlatform(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return {};
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "-platform" || arg == "--platform")
+            return {};
+    }
+    const bool onWayland =
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+    if (!onWayland || qEnvironmentVariableIsEmpty("DISPLAY"))
+        return {};
+    return QByteArrayLiteral("xcb;wayland");
+}
+
 void Application::runOpen()
 {
     m_startingUp = true;

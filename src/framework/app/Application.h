@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -45,6 +46,14 @@ public:
     // Event_Open. Tests start the program with it, since leaving a running
     // event loop from outside would also end every modal loop after it.
     static Application* Start(const std::function<void()>& startUp);
+
+    // The Qt platform to ask for before the QApplication is made, when it
+    // is not Qt's own choice (empty then). On a Wayland desktop that also
+    // offers an X display (XWayland) the windows go through X, unless the
+    // user chose a platform (QT_QPA_PLATFORM or -platform): Wayland tells a
+    // program nothing of a minimise that the compositor makes itself (a key,
+    // a task bar, a title bar it draws), X does. Wayland stays the fallback.
+    static QByteArray preferredPlatform(int argc, char** argv);
 
     MenuBar* menuBar() const { return m_menuBar; }
     void setMenuBar(MenuBar* bar) { m_menuBar = bar; }

@@ -41,10 +41,13 @@ void WindowWidget::closeEvent(QCloseEvent* event)
 void WindowWidget::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
+    if (event->type() == QEvent::ActivationChange) {
         m_owner->handleActivation(isActiveWindow());
-    else if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+    } else if (event->type() == QEvent::WindowStateChange &&
+               (windowState() & Qt::WindowMinimized)) {
+        m_minimiseUnheard = false;
         m_owner->handleMinimized();
+    }
 }
 
 void WindowWidget::resizeEvent(QResizeEvent* event)
@@ -56,8 +59,33 @@ void WindowWidget::resizeEvent(QResizeEvent* event)
 void WindowWidget::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (QWindow* handle = windowHandle())
+        connect(handle, &QWindow::windowStateChanged, this, &WindowWidget::windowStateReported,
+                Qt::UniqueConnection);
     if (!event->spontaneous())
         m_owner->handleShown();
+}
+
+// On Wayland the shell protocol has no minimised state: the minimise box
+// of Qt's own title bar asks the compositor to minimise, the platform
+// window passes through minimised, and Qt's Wayland plugin at once reports
+// it normal again, so the widget is never told. A minimise the widget has
+// not heard of by the time the event loop runs again is handled then (the
+// title bar is still inside its click when it minimises).
+void WindowWidget::windowStateReported(Qt::WindowState state)
+{
+    if (state != Qt::WindowMinimized || m_minimiseUnheard)
+        return;
+    m_minimiseUnheard = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_minimiseUnheard)
+                return;
+            m_minimiseUnheard = false;
+            m_owner->handleMinimized();
+        },
+        Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------

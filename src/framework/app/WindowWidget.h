@@ -22,5 +22,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void windowStateReported(Qt::WindowState state);
+
     Window* m_owner;
+    // The platform window was minimised and the widget not yet told.
+    bool m_minimiseUnheard = false;
 };

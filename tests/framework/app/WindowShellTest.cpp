@@ -15,6 +15,7 @@
 #include <iostream>
 
 #include "support/QtPrinters.h"
+#include "support/WaylandMinimise.h"
 
 // The window's outer shell: content geometry below a menu bar and a
 // toolbar, minimum size, locks and the window events. Built into the
@@ -263,6 +264,17 @@ TEST_F(WindowShellTest, WindowEventsReachTheWindow)
     window->widget()->close(); // the close box
     EXPECT_EQ(window->events, QStringList{"CancelClose(false)"});
     EXPECT_FALSE(window->isClosed());
+}
+
+// The only word of a minimise that Qt's Wayland plugin gives is the
+// platform window's state passing through minimised.
+TEST_F(WindowShellTest, MinimisingThatOnlyThePlatformWindowSeesReachesTheWindow)
+{
+    showAndSettle();
+    window->events.clear();
+    bwtest::minimiseAsOnWayland(window->widget());
+    QApplication::processEvents();
+    EXPECT_EQ(window->events, QStringList{"Minimize"});
 }
 
 TEST_F(WindowShellTest, ShowBringsBackAWindowHiddenWhileMinimised)
