@@ -447,8 +447,9 @@ void Window::realShow()
         m_fittedToFrame = false;
     }
     const QRect content(Left(), Top(), Width(), Height());
-    m_widget->show();
+    m_widget->winId(); // the native window, watched before it can be exposed
     watchFrame();
+    m_widget->show();
     layOut(m_widget);
     // Showing may let the platform pick a place of its own, and a hidden
     // window's layout leaves out the menu bar and the toolbar, which take
