@@ -679,7 +679,8 @@ void MainWindow::SetWindowPos()
     // or has shrunk: it could hardly be reached to move it back. Each axis
     // along which it runs out of its screen's area is centred there. A
     // window the user left partly off an edge, but mostly on, stays where
-    // it was.
+    // it was here; showing it then moves it in as far as it runs off, frame
+    // included.
     const QRect whole(Left(), Top() - chromeTop(), Width(), Height() + chromeTop());
     QRegion shown;
     for (const QRect& a : areas)

@@ -641,10 +641,12 @@ TEST_F(MainWindowTest, FirstStartIsCentredOnTheDesignSizeThenSized)
     app->openDatabase(); // the log-in places and shows the main window
     window = MainWindow::instance();
     const Screen screen(0);
-    EXPECT_EQ(geometry(),
-              QRect(screen.AvailableLeft() + int(screen.AvailableWidth() / 2.0 - 692 / 2.0),
-                    screen.AvailableTop() + int(screen.AvailableHeight() / 2.0 - 380 / 2.0), 770,
-                    495));
+    const int ax = screen.AvailableLeft(), ay = screen.AvailableTop();
+    const int aw = screen.AvailableWidth(), ah = screen.AvailableHeight();
+    // Shown, it is moved in as far as it runs off the screen: the right 24
+    // pixels on a screen 800 pixels wide (the offscreen platform's).
+    EXPECT_EQ(geometry(), QRect(qMin(ax + int(aw / 2.0 - 692 / 2.0), ax + aw - 770),
+                                qMin(ay + int(ah / 2.0 - 380 / 2.0), ay + ah - 495), 770, 495));
     EXPECT_TRUE(window->Visible());
 }
 

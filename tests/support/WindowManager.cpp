@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <vector>
+
 namespace bwtest {
 
 namespace {
@@ -153,6 +155,61 @@ QSize WindowManager::size(quint64 window) const
     if (!XGetGeometry(m_display, Window(window), &root, &x, &y, &width, &height, &border, &depth))
         return {};
     return QSize(int(width), int(height));
+}
+
+namespace {
+// The first count CARDINALs of a window's property; empty when it has fewer.
+std::vector<long> cardinals(::_XDisplay* display, Window window, Atom property, long count)
+{
+    std::vector<long> values;
+    Atom type = 0;
+    int format = 0;
+    unsigned long read = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, count, False, XA_CARDINAL, &type, &format,
+                           &read, &after, &data) == Success &&
+        data && format == 32 && read >= static_cast<unsigned long>(count)) {
+        const auto* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + count);
+    }
+    if (data)
+        XFree(data);
+    return values;
+}
+} // namespace
+
+QRect WindowManager::frameGeometry(quint64 window) const
+{
+    const std::vector<long> extents =
+        cardinals(m_display, Window(window), atom("_NET_FRAME_EXTENTS"), 4);
+    if (extents.empty())
+        return {};
+    Window child = 0;
+    int x = 0, y = 0;
+    if (!XTranslateCoordinates(m_display, Window(window), DefaultRootWindow(m_display), 0, 0, &x,
+                               &y, &child))
+        return {};
+    const QSize own = size(window);
+    // Left, right, top, bottom.
+    return QRect(x - int(extents[0]), y - int(extents[2]),
+                 own.width() + int(extents[0] + extents[1]),
+                 own.height() + int(extents[2] + extents[3]));
+}
+
+QRect WindowManager::workArea() const
+{
+    const Window root = DefaultRootWindow(m_display);
+    const std::vector<long> current = cardinals(m_display, root, atom("_NET_CURRENT_DESKTOP"), 1);
+    const long desktop = current.empty() ? 0 : current[0];
+    const std::vector<long> areas =
+        cardinals(m_display, root, atom("_NET_WORKAREA"), 4 * (desktop + 1));
+    if (areas.empty()) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(m_display, root, &attributes);
+        return QRect(0, 0, attributes.width, attributes.height);
+    }
+    const size_t at = size_t(4 * desktop);
+    return QRect(int(areas[at]), int(areas[at + 1]), int(areas[at + 2]), int(areas[at + 3]));
 }
 
 bool WindowManager::isViewable(quint64 window) const

@@ -49,6 +49,13 @@ public:
     quint64 transientFor(quint64 window) const;
     // The window's own size on the server, without the frame.
     QSize size(quint64 window) const;
+    // The window with the frame the window manager put around it
+    // (_NET_FRAME_EXTENTS), on the root window, in the server's pixels;
+    // invalid while the window manager has not framed it.
+    QRect frameGeometry(quint64 window) const;
+    // The area of the screen that windows may take (_NET_WORKAREA of the
+    // current desktop), in the server's pixels.
+    QRect workArea() const;
     bool isViewable(quint64 window) const;
     // _NET_ACTIVE_WINDOW of the root window.
     quint64 activeWindow() const;

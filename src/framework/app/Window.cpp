@@ -148,6 +148,33 @@ private:
     Control* m_control;
 };
 
+// Tells a window when its native window is exposed or moved: a window
+// manager frames a window only once it is shown, and says how wide the frame
+// is before the window is first exposed or moved inside it.
+class FrameWatch : public QObject {
+public:
+    explicit FrameWatch(Window* window) : QObject(window), m_window(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        Q_UNUSED(watched);
+        if (event->type() == QEvent::Expose || event->type() == QEvent::Move)
+            m_window->handleFrameEvent();
+        return false;
+    }
+
+private:
+    Window* m_window;
+};
+
+// The frame the window manager last put around one of the program's
+// windows: a window not framed yet most likely gets the same.
+QMargins& lastFrameSeen()
+{
+    static QMargins margins;
+    return margins;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -440,7 +467,16 @@ void Window::realShow()
 {
     if (m_widget->windowState() & Qt::WindowMinimized)
         m_widget->setWindowState(m_widget->windowState() & ~Qt::WindowMinimized);
+    // A window that appears is placed inside its screen, with the frame it
+    // is likely to get; once the window manager has framed it, again with
+    // the frame it got. One the user moves while it shows is left alone.
+    if (!m_widget->isVisible()) {
+        keepInsideScreen(expectedFrame());
+        m_fittedToFrame = false;
+    }
     const QRect content(Left(), Top(), Width(), Height());
+    m_widget->winId(); // the native window, watched before it can be exposed
+    watchFrame();
     m_widget->show();
     layOut(m_widget);
     // Showing may let the platform pick a place of its own, and a hidden
@@ -455,6 +491,87 @@ void Window::realShow()
     }
     m_widget->raise();
     m_widget->activateWindow();
+}
+
+QMargins Window::expectedFrame() const
+{
+    return m_frameKnown ? m_frameMargins : lastFrameSeen();
+}
+
+void Window::keepInsideScreen(QMargins frame)
+{
+    if (m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    // Everything around the content area: the frame, and inside it the menu
+    // bar and the toolbar.
+    const QSize chrome = chromeSize(m_widget, m_content);
+    const QPoint offset = m_content->pos();
+    const QMargins around = frame + QMargins(offset.x(), offset.y(), chrome.width() - offset.x(),
+                                             chrome.height() - offset.y());
+    const QRect content(Left(), Top(), Width(), Height());
+    const QRect whole = content.marginsAdded(around);
+
+    // The screen that shows most of the window.
+    QScreen* screen = nullptr;
+    qint64 most = 0;
+    for (QScreen* s : QGuiApplication::screens()) {
+        const QRect shown = s->availableGeometry().intersected(whole);
+        if (qint64(shown.width()) * shown.height() > most) {
+            most = qint64(shown.width()) * shown.height();
+            screen = s;
+        }
+    }
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+
+    // Smaller when it does not fit, never below its minimum.
+    QSize size = content.size();
+    if (m_resizeable) {
+        const QSize least =
+            (m_widget->minimumSizeHint().expandedTo(m_widget->minimumSize()) - chrome)
+                .expandedTo(m_content->minimumSize());
+        const QSize room(area.width() - around.left() - around.right(),
+                         area.height() - around.top() - around.bottom());
+        size = size.boundedTo(room).expandedTo(least);
+    }
+    // Moved in as far as needed. A window larger than the area keeps its
+    // title bar and menus on the screen, where it can still be moved.
+    int left = qMin(content.x(), area.x() + area.width() - around.right() - size.width());
+    left = qMax(left, area.x() + around.left());
+    int top = qMin(content.y(), area.y() + area.height() - around.bottom() - size.height());
+    top = qMax(top, area.y() + around.top());
+    if (QRect(left, top, size.width(), size.height()) != content)
+        setBounds(left, top, size.width(), size.height());
+}
+
+void Window::watchFrame()
+{
+    QWindow* handle = m_widget->windowHandle();
+    if (!handle || handle == m_watchedHandle)
+        return;
+    if (!m_frameWatch)
+        m_frameWatch = new FrameWatch(this);
+    handle->installEventFilter(m_frameWatch);
+    m_watchedHandle = handle;
+}
+
+void Window::handleFrameEvent()
+{
+    QWindow* handle = m_widget->windowHandle();
+    if (!m_visible || !handle || !handle->isExposed() || IsMinimized())
+        return;
+    const QMargins frame = handle->frameMargins();
+    const bool changed = !m_frameKnown || frame != m_frameMargins;
+    m_frameKnown = true;
+    m_frameMargins = frame;
+    lastFrameSeen() = frame;
+    if (m_fittedToFrame && !changed)
+        return;
+    m_fittedToFrame = true;
+    keepInsideScreen(frame);
 }
 
 void Window::Show()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -12,6 +13,7 @@ class Control;
 class MenuBar;
 class QMainWindow;
 class QWidget;
+class QWindow;
 class QEvent;
 class QKeyEvent;
 class WindowWidget;
@@ -156,6 +158,9 @@ public:
     void handleActivation(bool active);
     void handleShown();
     void handleMinimized();
+    // The native window was exposed or moved: the window manager's frame
+    // around it may be known by now.
+    void handleFrameEvent();
     void noteProgrammaticFocusLoss(bool on) { m_suppressFocusEvents = on; }
     bool focusEventsSuppressed() const { return m_suppressFocusEvents; }
 
@@ -198,6 +203,9 @@ private:
     void hideWidget();
     void resizeTopLevel(QSize size, QSize chrome);
     void fixSize(QSize size, QSize chrome);
+    QMargins expectedFrame() const;
+    void keepInsideScreen(QMargins frame);
+    void watchFrame();
 
     WindowWidget* m_widget = nullptr;
     QWidget* m_content = nullptr;
@@ -229,6 +237,14 @@ private:
         int left, top, right, bottom;
     };
     std::map<Control*, Lock> m_locks;
+    // The window manager's frame as last seen around this window, and
+    // whether the window has been kept inside its screen with that frame
+    // since it was last shown.
+    QMargins m_frameMargins;
+    bool m_frameKnown = false;
+    bool m_fittedToFrame = false;
+    QObject* m_frameWatch = nullptr;
+    QPointer<QWindow> m_watchedHandle;
 };
 
 // The implicit instance of a window class: made on first use, discarded when

@@ -1,0 +1,185 @@
+#include "core/SupPrefs.h"
+#include "dialogs/FindWindow.h"
+#include "framework/app/Window.h"
+#include "mainwindow/MainWindow.h"
+#include "support/WindowManagerFixture.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <iostream>
+
+#include "support/QtPrinters.h"
+
+// The program's windows under a real window manager (openbox), on the
+// screen the test entry made: small (800 by 600, 1024 by 600) or scaled
+// (QT_SCALE_FACTOR 2 on 1600 by 1000, a screen of 800 by 500 to Qt).
+// Whenever a window's minimum size fits the screen's available area, the
+// window with the window manager's frame lies inside that area: at the first
+// start, when a place saved on a larger screen comes back, and for a dialog
+// opened over a window the user moved partly off the screen. A place the
+// user chose that fits stays where it is.
+
+using bwtest::kWindowManagerWaitMs;
+
+namespace {
+
+QString text(QRect r)
+{
+    return QStringLiteral("%1,%2 %3x%4 (right %5, bottom %6)")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .arg(r.x() + r.width())
+        .arg(r.y() + r.height());
+}
+
+class FitsTheScreenOnXTest : public bwtest::WindowManagerFixture {
+protected:
+    void SetUp() override
+    {
+        WindowManagerFixture::SetUp();
+        // The entry's own screen: the test means nothing on another.
+        const QString expected = qEnvironmentVariable("BW_EXPECT_SCREEN");
+        const QSize size = QGuiApplication::primaryScreen()->geometry().size();
+        if (!expected.isEmpty()) {
+            ASSERT_EQ(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), expected);
+        }
+    }
+
+    // The server's pixels per pixel of Qt's.
+    static int scale() { return qRound(QGuiApplication::primaryScreen()->devicePixelRatio()); }
+
+    // Waits until the window manager has framed the window and it stands
+    // inside the area windows may take, then expects it to stay there once
+    // the window manager has dealt with every request, seen by the X server
+    // and by Qt, and no smaller than its minimum.
+    void expectFrameInside(Window* shown, const char* what)
+    {
+        waitManaged(shown);
+        const quint64 id = bwtest::idOf(shown);
+        const QRect area = wm.workArea();
+        const bool came = QTest::qWaitFor(
+            [&] {
+                const QRect frame = wm.frameGeometry(id);
+                return frame.isValid() && area.contains(frame);
+            },
+            kWindowManagerWaitMs);
+        waitForTheWindowManager(id);
+        const QRect frame = wm.frameGeometry(id);
+        std::cout << what << ": frame " << text(frame).toStdString() << " on "
+                  << text(area).toStdString() << std::endl;
+        EXPECT_TRUE(came && area.contains(frame))
+            << what << ": frame " << text(frame).toStdString() << ", area "
+            << text(area).toStdString();
+
+        QWidget* widget = shown->widget();
+        const QRect available = widget->screen()->availableGeometry();
+        EXPECT_TRUE(available.contains(widget->frameGeometry()))
+            << what << ": " << text(widget->frameGeometry()).toStdString() << " in "
+            << text(available).toStdString();
+        EXPECT_GE(shown->Width(), shown->content()->minimumWidth()) << what;
+        EXPECT_GE(shown->Height(), shown->content()->minimumHeight()) << what;
+    }
+};
+
+TEST_F(FitsTheScreenOnXTest, FirstStart)
+{
+    startProgram();
+    expectFrameInside(window, "first start");
+}
+
+TEST_F(FitsTheScreenOnXTest, SavedPlacesComeBackInside)
+{
+    struct Case {
+        const char* name;
+        const char *x, *y, *w, *h;
+    };
+    const std::vector<Case> cases = {
+        {"saved on a screen of 1600 by 1000", "300", "200", "760", "516"},
+        {"saved far below: centred", "10", "5000", "700", "400"},
+        {"saved at the very top", "0", "0", "700", "400"},
+        {"saved as large as the screen", "0", "0", "2000", "2000"},
+    };
+    // The first at the start, before any window was framed; the others as a
+    // later log-in places the window again.
+    bool started = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SupPrefs::PutPref("prefX", c.x);
+        SupPrefs::PutPref("prefY", c.y);
+        SupPrefs::PutPref("prefW", c.w);
+        SupPrefs::PutPref("prefH", c.h);
+        if (!started) {
+            startProgram();
+            started = true;
+        } else {
+            window->Hide();
+            window->SetWindowPos();
+            window->Show();
+        }
+        expectFrameInside(window, c.name);
+    }
+}
+
+TEST_F(FitsTheScreenOnXTest, PlaceTheUserChoseThatFitsStays)
+{
+    startProgram();
+    expectFrameInside(window, "first start");
+    const quint64 id = bwtest::idOf(window);
+    const QRect area = wm.workArea();
+    const QRect frame = wm.frameGeometry(id);
+    const QPoint client = window->widget()->mapToGlobal(QPoint(0, 0)) * scale();
+    // Dragged to the left edge: the frame at the area's left (the window on
+    // a whole pixel of Qt's), as high as it was.
+    const int border = client.x() - frame.x();
+    const int left = (area.x() + border + scale() - 1) / scale() * scale();
+    const QRect chosen(left - border, frame.y(), frame.width(), frame.height());
+    ASSERT_NE(chosen, frame) << "the window was at the left edge already";
+    ASSERT_TRUE(area.contains(chosen));
+    wm.moveResize(id, QRect(QPoint(left, client.y()), wm.size(id)));
+    // Until the program has heard of the move too.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return wm.frameGeometry(id) == chosen &&
+                   window->widget()->mapToGlobal(QPoint(0, 0)) * scale() ==
+                       QPoint(left, client.y());
+        },
+        kWindowManagerWaitMs))
+        << text(wm.frameGeometry(id)).toStdString();
+
+    // Closed with its close box and brought back; then placed again from
+    // what was saved, as the next log-in does.
+    window->Close();
+    ASSERT_FALSE(window->Visible());
+    window->Show();
+    expectFrameInside(window, "shown again");
+    EXPECT_EQ(wm.frameGeometry(id), chosen);
+    window->Hide();
+    window->SetWindowPos();
+    window->Show();
+    expectFrameInside(window, "placed again");
+    EXPECT_EQ(wm.frameGeometry(id), chosen);
+}
+
+TEST_F(FitsTheScreenOnXTest, DialogOverAWindowPartlyOffTheScreen)
+{
+    startProgram();
+    expectFrameInside(window, "first start");
+    // The user drags the main window until only its top left corner shows.
+    const quint64 id = bwtest::idOf(window);
+    const QRect area = wm.workArea();
+    const QPoint corner(area.x() + area.width() - 200 * scale(),
+                        area.y() + area.height() - 150 * scale());
+    wm.moveResize(id, QRect(corner, wm.size(id)));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->widget()->mapToGlobal(QPoint(0, 0)) * scale() == corner; },
+        kWindowManagerWaitMs))
+        << text(wm.frameGeometry(id)).toStdString();
+
+    runFindWindow([&](FindWindow* find) { expectFrameInside(find, "find over it"); });
+}
+
+} // namespace
