@@ -9,7 +9,10 @@ cd "$(dirname "$0")/.."
 unset QT_QPA_PLATFORM
 build_dir=${BW_BUILD_DIR:-build}
 screen=(-s '-screen 0 1280x1024x24')
+# The second part runs also when the first failed.
+status=0
 xvfb-run -a "${screen[@]}" \
-    ctest --test-dir "$build_dir" -L '^xdisplay-bare$' --output-on-failure "$@"
+    ctest --test-dir "$build_dir" -L '^xdisplay-bare$' --output-on-failure "$@" || status=1
 xvfb-run -a "${screen[@]}" scripts/with-openbox.sh \
-    ctest --test-dir "$build_dir" -L '^xdisplay$' --output-on-failure "$@"
+    ctest --test-dir "$build_dir" -L '^xdisplay$' --output-on-failure "$@" || status=1
+exit "$status"
