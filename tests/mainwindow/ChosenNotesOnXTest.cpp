@@ -345,6 +345,31 @@ TEST_F(ChosenNotesOnXTest, AClickAfterTheDescriptionChangedShowsTheNoteUnderTheP
     EXPECT_EQ(rowsOf(notes), QStringList({"B", "D", "Zeta"}));
 }
 
+// The same for a double click: its second press goes where the first went,
+// not to the row that moved under the pointer meanwhile.
+TEST_F(ChosenNotesOnXTest, ADoubleClickAfterTheDescriptionChangedShowsTheNoteUnderThePointer)
+{
+    start({});
+    Listbox* notes = window->NoteList();
+    clickRow(notes, "A");
+    bwtest::mouseClick(window->edDescription(), 20, 10);
+    ASSERT_TRUE(window->edDescription()->HasFocus());
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    for (const char key : std::string("Zeta"))
+        QTest::keyClick(window->widget()->windowHandle(), key);
+    pressKey(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(rowsOf(notes), QStringList({"A", "B", "C", "D"}));
+
+    auto* tree = static_cast<QTreeWidget*>(notes->widget());
+    const QPoint at = tree->viewport()->mapTo(
+        tree, tree->visualItemRect(tree->topLevelItem(rowOf(notes, "C"))).center());
+    bwtest::mouseDoubleClick(notes, at.x(), at.y());
+    EXPECT_EQ(rowsOf(notes), QStringList({"B", "C", "D", "Zeta"}));
+    EXPECT_EQ(selectedNotes(), QStringList({"C"}));
+    EXPECT_EQ(window->SaveThisRecord(), ids["C"]);
+    EXPECT_EQ(window->edNote()->Text(), "C text");
+}
+
 // The export's save dialog, minimised with the main window and brought back
 // by a second start: its file holds the note shown when the export was
 // asked for, and once it has gone the lists are filled again with that note
