@@ -134,8 +134,14 @@ protected:
     {
         const quint64 id = quint64(dialog->winId());
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return wm.isViewable(id) && wm.activeWindow() == id; }, kWindowManagerWaitMs))
+            [&] {
+                return wm.isViewable(id) && wm.activeWindow() == id && dialog->isActiveWindow();
+            },
+            kWindowManagerWaitMs))
             << "the dialog in front";
+        // Every request Qt made of the dialog (it is placed and shown in
+        // steps) has been dealt with before the minimise comes.
+        waitForTheWindowManager(id);
         ModalTestHook::expect([](Window* shown) {
             auto* prompt = qobject_cast<LogInWindow*>(shown);
             ASSERT_NE(prompt, nullptr) << shown->metaObject()->className();
