@@ -222,8 +222,13 @@ void App::LogInTail()
         Window::whenNoModalWindow(this, [this] {
             m_listsReloadWaiting = false;
             MainWindow* shown = MainWindow::instance();
-            shown->LoadCats(m_cidx);
-            shown->LoadNotes(m_NIdx, true);
+            // What the lists showed stays shown wherever the sorted reload
+            // puts it (a note renamed since moves); the rows saved at the
+            // re-lock serve only where it is gone.
+            const int catId = MainWindow::SelectedId(shown->CatList());
+            const int noteId = MainWindow::SelectedId(shown->NoteList());
+            shown->LoadCats(m_cidx, catId);
+            shown->LoadNotes(m_NIdx, true, noteId);
         });
     }
     m_WasClosed = false;

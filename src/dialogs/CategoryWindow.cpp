@@ -109,7 +109,12 @@ void CategoryWindow::btnSave_Action()
     }
 
     Listbox* cats = main->CatList();
-    main->LoadCats(cats->ListIndex());
+    // The renamed category moves to where its new name sorts, and stays
+    // selected there with the note it showed.
+    const int noteId = MainWindow::SelectedId(main->NoteList());
+    main->LoadCats(cats->ListIndex(), app->InputNew() ? -1 : app->InputRecNo());
+    if (!app->InputNew() && noteId >= 0)
+        main->LoadNotes(0, true, noteId);
     if (app->InputNew()) {
         for (int i = 0; i < cats->ListCount(); ++i) {
             if (ToInteger64(Val(cats->Cell(i, 1))) == newId) {

@@ -171,7 +171,9 @@ void MoveToWindow::btnOk_Action()
         main->setSaveThisRecord(-1);
         main->setModified(false);
     }
-    main->LoadNotes(0, true);
+    // A note that did not move (it was not chosen, or its move failed)
+    // stays shown.
+    main->LoadNotes(0, true, main->SaveThisRecord());
     Close();
 }
 

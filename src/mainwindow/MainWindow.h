@@ -2,6 +2,8 @@
 
 #include "framework/app/Window.h"
 
+#include <QColor>
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -174,10 +176,14 @@ public:
     virtual bool _NotesWordcount_Action();
 
     // --- methods
-    virtual void LoadNotes(int rowToSelect, bool showNote);
+    // keepId, when given, names the note or category to select wherever
+    // the reload puts it; rowToSelect is taken when it is no longer listed.
+    virtual void LoadNotes(int rowToSelect, bool showNote, int keepId = -1);
     virtual QString EscapeSQLData(const QString& text);
     virtual bool EditCategory(bool isNew);
-    virtual void LoadCats(int rowToSelect);
+    virtual void LoadCats(int rowToSelect, int keepId = -1);
+    // The hidden ID of a list's selected row (its first); -1 with none.
+    static int SelectedId(Listbox* list);
     virtual void DeleteCategory();
     virtual void HandleMenuStatus();
     virtual void DeleteNote();
@@ -221,6 +227,14 @@ protected:
     virtual bool PrintSomeInformation(Graphics& g, PrinterSetup& ps);
 
     StyledTextPrinter* mStp = nullptr;
+    // The note HandlePrint prints, as it was shown when printing was asked
+    // for.
+    struct PrintedNote {
+        QString text;
+        QFont font;
+        QColor color;
+    };
+    std::optional<PrintedNote> m_printed;
 
 private:
     MenuItem* menuItemNamed(const QString& name);

@@ -23,6 +23,15 @@ void MainWindow::HandlePrint()
     if (!edNote()->Visible())
         return;
 
+    // The note as it is shown now, before the dialogs: while they are up
+    // the window may re-lock and its lists be filled again, and what the
+    // editor shows after that need not be this note.
+    m_printed = PrintedNote{edNote()->Text(), edNote()->widget()->font(), edNote()->TextColor()};
+    struct Forget {
+        MainWindow* window;
+        ~Forget() { window->m_printed.reset(); }
+    } forget{this};
+
     PrinterSetup ps;
     if (!ps.PageSetupDialog(this))
         return;
@@ -49,7 +58,11 @@ void MainWindow::DoPrinting(Graphics& g, PrinterSetup& ps)
 void MainWindow::BeginPrinting(Graphics& g, PrinterSetup& ps)
 {
     delete mStp;
-    mStp = edNote()->styledTextPrinter(g, ps.Width()).release();
+    if (m_printed)
+        mStp = new StyledTextPrinter(g, m_printed->text, m_printed->font, m_printed->color,
+                                     ps.Width());
+    else
+        mStp = edNote()->styledTextPrinter(g, ps.Width()).release();
 }
 
 void MainWindow::EndPrinting()

@@ -146,7 +146,7 @@ void MainWindow::DeleteCategory()
         }
     }
 
-    LoadCats(m_CatList->ListIndex());
+    LoadCats(m_CatList->ListIndex(), SelectedId(m_CatList));
     ToolbarStatus();
     if (anyFailed)
         Globals::ErrorMsg(QStringLiteral("There was an error/were errors during deletion."));

@@ -8,6 +8,7 @@
 #include "framework/controls/TextArea.h"
 #include "framework/database/SQLDatabase.h"
 #include "framework/files/SpecialFolder.h"
+#include "framework/files/TextOutputStream.h"
 #include "framework/platform/SaveAsDialog.h"
 #include "framework/text/Date.h"
 #include "framework/text/TextFunctions.h"
@@ -107,7 +108,8 @@ void MainWindow::DuplicateNote()
         app->DisplayDatabaseError(true);
         return;
     }
-    LoadNotes(row, true);
+    // The copy sorts beside its original, which stays selected.
+    LoadNotes(row, true, id);
     ToolbarStatus();
 }
 
@@ -115,6 +117,14 @@ void MainWindow::ExportNote()
 {
     if (NoteList()->ListIndex() < 0)
         return;
+    // The editor is hidden while the note's secure code has not been given:
+    // what it holds then is no text of this note.
+    if (!edNote()->Visible())
+        return;
+    // The text is taken with the name, before the dialog: while it is up the
+    // window may re-lock and its lists be filled again, and what the editor
+    // shows after that need not be this note.
+    const QString text = edNote()->Text();
 
     // "/" would name a folder and NUL ends a path; a line end or a tab (any
     // control character) would make a name the user can hardly see or type.
@@ -131,6 +141,12 @@ void MainWindow::ExportNote()
     const FolderItem file = dialog.ShowModal();
     if (file.isNull())
         return;
-    if (!edNote()->Save(file, false))
+    std::unique_ptr<TextOutputStream> stream = TextOutputStream::Create(file);
+    bool saved = false;
+    if (stream) {
+        stream->Write(text);
+        saved = stream->Close();
+    }
+    if (!saved)
         Globals::ErrorMsg(QStringLiteral("Unable to export the text to file."));
 }

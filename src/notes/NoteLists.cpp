@@ -5,6 +5,7 @@
 #include "core/Pictures.h"
 #include "framework/controls/Listbox.h"
 #include "framework/database/SQLDatabase.h"
+#include "framework/text/TextFunctions.h"
 #include "notes/History.h"
 
 namespace {
@@ -27,9 +28,23 @@ void selectAfterReload(Listbox* list, int rowToSelect)
     list->setScrollPosition(row);
 }
 
+// The row whose hidden ID is keepId, where the reload still lists it: the
+// reload sorts, so the row it had says nothing of where it is now (a note
+// or category renamed since the list was filled moves). Else rowToSelect.
+int rowKeeping(Listbox* list, int rowToSelect, int keepId)
+{
+    if (keepId < 0)
+        return rowToSelect;
+    const QString id = QString::number(keepId);
+    for (int row = 0; row < list->ListCount(); ++row)
+        if (list->Cell(row, 1) == id)
+            return row;
+    return rowToSelect;
+}
+
 } // namespace
 
-void MainWindow::LoadCats(int rowToSelect)
+void MainWindow::LoadCats(int rowToSelect, int keepId)
 {
     // Emptying the list runs its change handling while it has no rows, and a
     // save then finds no category to write to: edits made in the shown note
@@ -54,7 +69,7 @@ void MainWindow::LoadCats(int rowToSelect)
                 CatList()->setRowPicture(row, folder);
             }
             CatList()->Sort();
-            selectAfterReload(CatList(), rowToSelect);
+            selectAfterReload(CatList(), rowKeeping(CatList(), rowToSelect, keepId));
             rs->Close();
         }
     }
@@ -66,7 +81,7 @@ void MainWindow::LoadCats(int rowToSelect)
     ShowInfo(NoteList()->ListIndex());
 }
 
-void MainWindow::LoadNotes(int rowToSelect, bool showNote)
+void MainWindow::LoadNotes(int rowToSelect, bool showNote, int keepId)
 {
     std::optional<NoteListRows> earlier = std::move(m_noteRowsForNextLoad);
     m_noteRowsForNextLoad.reset();
@@ -152,6 +167,7 @@ void MainWindow::LoadNotes(int rowToSelect, bool showNote)
                 m_noteRowsForNextLoad = std::move(read);
             }
             if (NoteList()->ListCount() > 0) {
+                rowToSelect = rowKeeping(NoteList(), rowToSelect, keepId);
                 selectAfterReload(NoteList(), rowToSelect);
                 const int toShow = rowToSelect == -1 ? 0 : NoteList()->ListIndex();
                 if (showNote)
@@ -188,4 +204,10 @@ std::unique_ptr<RecordSet> MainWindow::selectNote(SQLDatabase& db, int id)
 {
     return db.SQLSelect(QStringLiteral("SELECT * FROM Notes WHERE ID = '") +
                         EscapeSQLData(QString::number(id)) + QStringLiteral("'"));
+}
+
+int MainWindow::SelectedId(Listbox* list)
+{
+    const int row = list->ListIndex();
+    return row >= 0 ? ToInteger(Val(list->Cell(row, 1))) : -1;
 }

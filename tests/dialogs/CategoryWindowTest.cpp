@@ -1,5 +1,6 @@
 #include "dialogs/CategoryWindow.h"
 
+#include "controls/undoEditFieldClass.h"
 #include "core/App.h"
 #include "framework/controls/Listbox.h"
 #include "framework/controls/PushButton.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMap>
 #include <QTest>
 
 #include "support/QtPrinters.h"
@@ -125,7 +127,7 @@ TEST_F(CategoryWindowTest, NamesAreStoredExactlyAsTyped)
     EXPECT_EQ(storedNotes(workId), QStringList({"Plan"}));
 }
 
-TEST_F(CategoryWindowTest, RenameSelectsThePrefilledNameAndReselectsThePreviousRow)
+TEST_F(CategoryWindowTest, RenameSelectsThePrefilledNameAndKeepsTheRenamedCategorySelected)
 {
     start();
     selectCategory("Home");
@@ -142,10 +144,45 @@ TEST_F(CategoryWindowTest, RenameSelectsThePrefilledNameAndReselectsThePreviousR
     EXPECT_TRUE(window->EditCategory(false));
 
     EXPECT_EQ(storedCategories(), QStringList({"Travel", "Work", "Yard"}));
-    // The row index, not the category: row 0 is now another one.
+    // The category, where its new name sorts, not the row it had.
     Listbox* cats = window->CatList();
-    EXPECT_EQ(cats->ListIndex(), 0);
-    EXPECT_EQ(cats->Cell(0, 0), "Travel");
+    EXPECT_EQ(rowsOf(cats), QStringList({"Travel", "Work", "Yard"}));
+    EXPECT_EQ(cats->ListIndex(), 2);
+}
+
+// The renamed category moves down past another: it stays selected, with the
+// note it showed.
+TEST_F(CategoryWindowTest, RenameKeepsTheCategoryAndItsShownNote)
+{
+    makeDatabase();
+    const qint64 bcat = addCategory("Bcat");
+    const qint64 ccat = addCategory("Ccat");
+    QMap<QString, qint64> ids;
+    for (const char* name : {"A", "B", "C", "D"})
+        ids[name] = addNote(bcat, name, QString(name) + " text");
+    addNote(ccat, "X", "X text");
+    startProgram();
+    selectCategory("Bcat");
+    Listbox* notes = window->NoteList();
+    notes->setListIndex(rowOf(notes, "C"));
+    window->DisplayNote(notes->ListIndex(), false);
+    ASSERT_EQ(window->SaveThisRecord(), ids["C"]);
+
+    ModalTestHook::expect([](Window* window) {
+        CategoryWindow* dialog = dialogOf(window);
+        ASSERT_NE(dialog, nullptr);
+        dialog->edCategoryName()->setText("Zcat");
+        dialog->btnSave()->Push();
+    });
+    EXPECT_TRUE(window->EditCategory(false));
+
+    Listbox* cats = window->CatList();
+    EXPECT_EQ(rowsOf(cats), QStringList({"Ccat", "Zcat"}));
+    EXPECT_EQ(idAt(cats, cats->ListIndex()), bcat);
+    EXPECT_EQ(rowsOf(notes), QStringList({"A", "B", "C", "D"}));
+    EXPECT_EQ(idAt(notes, notes->ListIndex()), ids["C"]);
+    EXPECT_EQ(window->SaveThisRecord(), ids["C"]);
+    EXPECT_EQ(window->edNote()->Text(), "C text");
 }
 
 TEST_F(CategoryWindowTest, AClickIntoTheFieldKeepsThePrefilledNameSelected)

@@ -12,14 +12,26 @@
 #include "mainwindow/MainWindow.h"
 #include "prefs/PrefsWindow.h"
 #include "security/LogInWindow.h"
+#include "framework/printing/PrintDialog.h"
+#include "framework/printing/PrinterSetup.h"
 #include "support/DatabaseFixture.h"
 #include "support/Mouse.h"
+#include "support/Pdf.h"
+#include "support/RealSaveDialog.h"
 #include "support/WindowManagerFixture.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QMap>
+#include <QPageLayout>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <string>
 
@@ -104,9 +116,83 @@ protected:
         EXPECT_FALSE(App::instance()->WasClosed());
     }
 
+    // A has been saved as "Zeta" while its row still shows "A", so a reload
+    // by row number would put B at A's row.
+    void renameAToZeta()
+    {
+        Listbox* notes = window->NoteList();
+        clickRow(notes, "A");
+        ASSERT_EQ(window->SaveThisRecord(), ids["A"]);
+        window->edDescription()->setText("Zeta");
+        pressKey(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_EQ(stored(ids["A"], "Description"), "Zeta");
+        ASSERT_EQ(rowsOf(notes), QStringList({"A", "B", "C", "D"}));
+    }
+
+    // The same as minimiseAndComeBack for a dialog of Qt's own.
+    void minimiseQtDialogAndComeBack(QWidget* dialog)
+    {
+        const quint64 id = quint64(dialog->winId());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return wm.isViewable(id) && wm.activeWindow() == id && dialog->isActiveWindow();
+            },
+            kWindowManagerWaitMs))
+            << "the dialog in front";
+        // Every request Qt made of the dialog (it is placed and shown in
+        // steps) has been dealt with before the minimise comes.
+        waitForTheWindowManager(id);
+        ModalTestHook::expect([](Window* shown) {
+            auto* prompt = qobject_cast<LogInWindow*>(shown);
+            ASSERT_NE(prompt, nullptr) << shown->metaObject()->className();
+            prompt->edPassword()->setText(kKey);
+            prompt->btnOk()->Push();
+        });
+        wm.iconify(id);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !wm.isViewable(id); }, kWindowManagerWaitMs))
+            << wm.atoms(id, "_NET_WM_ALLOWED_ACTIONS").join(" ").toStdString() << " / "
+            << wm.atoms(id, "_NET_WM_STATE").join(" ").toStdString() << " / transient for "
+            << wm.transientFor(id) << " main " << bwtest::idOf(window);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !window->Visible(); }, kWindowManagerWaitMs))
+            << "the re-lock hides the main window";
+        bwtest::startAgain();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return wm.isViewable(id) && !(dialog->windowState() & Qt::WindowMinimized) &&
+                       wm.activeWindow() == id && dialog->isActiveWindow();
+            },
+            kWindowManagerWaitMs))
+            << "the dialog is back: viewable " << wm.isViewable(id) << ", minimised "
+            << bool(dialog->windowState() & Qt::WindowMinimized) << ", active "
+            << (wm.activeWindow() == id);
+        EXPECT_TRUE(window->Visible());
+        EXPECT_EQ(rowsOf(window->NoteList()), QStringList({"A", "B", "C", "D"}))
+            << "the lists wait for the dialog";
+    }
+
     qint64 homeId = -1, workId = -1;
     QMap<QString, qint64> ids;
 };
+
+// Runs body on Qt's own dialog of type T once it is the active modal
+// widget, inside the dialog's own loop; gives up after about ten seconds.
+template <typename T> void onQtDialog(const std::function<void(T*)>& body, int triesLeft = 1000)
+{
+    QTimer::singleShot(10, [body, triesLeft] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()))
+            body(dialog);
+        else if (triesLeft > 0)
+            onQtDialog<T>(body, triesLeft - 1);
+        else
+            ADD_FAILURE() << "no " << T::staticMetaObject.className() << " came up";
+    });
+}
+
+QString fileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : "<missing>";
+}
 
 struct AcrossTheReLockCase {
     const char* name;
@@ -264,3 +350,126 @@ TEST_F(ChosenNotesOnXTest, AClickAfterTheDescriptionChangedShowsTheNoteUnderTheP
     EXPECT_EQ(storedNotes(workId), QStringList({"B", "D", "Zeta"}));
     EXPECT_EQ(rowsOf(notes), QStringList({"B", "D", "Zeta"}));
 }
+
+// The same for a double click: its second press goes where the first went,
+// not to the row that moved under the pointer meanwhile.
+TEST_F(ChosenNotesOnXTest, ADoubleClickAfterTheDescriptionChangedShowsTheNoteUnderThePointer)
+{
+    start({});
+    Listbox* notes = window->NoteList();
+    clickRow(notes, "A");
+    bwtest::mouseClick(window->edDescription(), 20, 10);
+    ASSERT_TRUE(window->edDescription()->HasFocus());
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    for (const char key : std::string("Zeta"))
+        QTest::keyClick(window->widget()->windowHandle(), key);
+    pressKey(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(rowsOf(notes), QStringList({"A", "B", "C", "D"}));
+
+    auto* tree = static_cast<QTreeWidget*>(notes->widget());
+    const QPoint at = tree->viewport()->mapTo(
+        tree, tree->visualItemRect(tree->topLevelItem(rowOf(notes, "C"))).center());
+    bwtest::mouseDoubleClick(notes, at.x(), at.y());
+    EXPECT_EQ(rowsOf(notes), QStringList({"B", "C", "D", "Zeta"}));
+    EXPECT_EQ(selectedNotes(), QStringList({"C"}));
+    EXPECT_EQ(window->SaveThisRecord(), ids["C"]);
+    EXPECT_EQ(window->edNote()->Text(), "C text");
+}
+
+// The export's save dialog, minimised with the main window and brought back
+// by a second start: its file holds the note shown when the export was
+// asked for, and once it has gone the lists are filled again with that note
+// still shown, where its new name sorts.
+TEST_F(ChosenNotesOnXTest, AnExportLeftOpenAcrossTheReLockWritesTheNoteAsked)
+{
+    serveSecondStarts();
+    start(kKey);
+    renameAToZeta();
+    const QString documents = home->documentsDir();
+    ASSERT_TRUE(QDir().mkpath(documents));
+
+    bwtest::SaveDialogSeen seen;
+    bool cameBack = false;
+    onQtDialog<QFileDialog>([&](QFileDialog* dialog) {
+        minimiseQtDialogAndComeBack(dialog);
+        cameBack = true;
+        bwtest::answerRealSaveDialog(&seen);
+    });
+    window->dispatchMenuItem("miExportNote");
+
+    EXPECT_TRUE(cameBack);
+    EXPECT_EQ(seen.proposed, "Zeta.txt");
+    EXPECT_FALSE(seen.leftOpen);
+    EXPECT_EQ(fileText(documents + "/Zeta.txt"), "A text");
+    QApplication::processEvents();
+    EXPECT_EQ(rowsOf(window->NoteList()), QStringList({"B", "C", "D", "Zeta"}));
+    EXPECT_EQ(selectedNotes(), QStringList({"Zeta"}));
+    EXPECT_EQ(window->SaveThisRecord(), ids["A"]);
+    EXPECT_EQ(window->edNote()->Text(), "A text");
+}
+
+// The same for printing, with either of its dialogs the one minimised (the
+// other answered by its seam): the PDF holds the note asked for.
+struct PrintAcrossCase {
+    const char* name;
+    bool pageSetupMinimised; // else the print dialog
+};
+
+void PrintTo(const PrintAcrossCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PrintAcrossTheReLockTest : public ChosenNotesOnXTest,
+                                 public ::testing::WithParamInterface<PrintAcrossCase> {};
+
+TEST_P(PrintAcrossTheReLockTest, TheNoteAskedIsPrinted)
+{
+    const PrintAcrossCase& c = GetParam();
+    serveSecondStarts();
+    start(kKey);
+    renameAToZeta();
+    const QString pdf = home->path() + "/printed.pdf";
+
+    bool cameBack = false;
+    if (c.pageSetupMinimised) {
+        onQtDialog<QPageSetupDialog>([&](QPageSetupDialog* dialog) {
+            minimiseQtDialogAndComeBack(dialog);
+            cameBack = true;
+            dialog->accept();
+        });
+        setPrintDialogAnswerForTesting([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+    } else {
+        setPageSetupAnswerForTesting([](QPageLayout&) { return true; });
+        onQtDialog<QPrintDialog>([&](QPrintDialog* dialog) {
+            minimiseQtDialogAndComeBack(dialog);
+            cameBack = true;
+            // Printing to a file, where the dialog's own field says.
+            QPrinter* printer = dialog->printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            auto* name = dialog->findChild<QLineEdit*>("filename");
+            ASSERT_NE(name, nullptr);
+            name->setText(pdf);
+            dialog->accept();
+        });
+    }
+    window->dispatchMenuItem("miPrint");
+    setPrintDialogAnswerForTesting(nullptr);
+    setPageSetupAnswerForTesting(nullptr);
+
+    EXPECT_TRUE(cameBack);
+    EXPECT_EQ(bwtest::pdfPageTexts(pdf), QStringList({"A text"}));
+    QApplication::processEvents();
+    EXPECT_EQ(selectedNotes(), QStringList({"Zeta"}));
+    EXPECT_EQ(window->SaveThisRecord(), ids["A"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, PrintAcrossTheReLockTest,
+                         ::testing::Values(PrintAcrossCase{"PageSetupMinimised", true},
+                                           PrintAcrossCase{"PrintDialogMinimised", false}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -211,6 +211,29 @@ TEST_F(PrintTest, UnsavedChangesInTheEditorArePrinted)
     EXPECT_EQ(print({}), QStringList{"Changed since"});
 }
 
+// The text is taken when printing is asked for, before either dialog:
+// whatever the editor shows by the time they answer is not printed.
+TEST_F(PrintTest, TheTextShownWhenPrintingWasAskedIsPrinted)
+{
+    for (const bool inPageSetup : {true, false}) {
+        SCOPED_TRACE(inPageSetup ? "changed while Page Setup is up" : "while the print dialog is up");
+        showNote("The note asked for");
+        QFile::remove(pdf);
+        setPageSetupAnswerForTesting([&](QPageLayout&) {
+            if (inPageSetup)
+                window->edNote()->setText("Another note");
+            return true;
+        });
+        setPrintDialogAnswerForTesting([&](QPrinter& p) {
+            if (!inPageSetup)
+                window->edNote()->setText("Another note");
+            return choose(p, {});
+        });
+        window->HandlePrint();
+        EXPECT_EQ(bwtest::pdfPageTexts(pdf), QStringList{"The note asked for"});
+    }
+}
+
 TEST_F(PrintTest, PagesAndCopiesAskedForArePrinted)
 {
     const int perPage = linesPerPage();

@@ -207,6 +207,56 @@ TEST_F(NotesTest, ExportNoteWritesTheEditorsTextThroughTheSaveDialog)
 // Through Qt's own dialog, which reads double quotes in its name field as a
 // list of names: the file written is the one the field shows, and a file
 // named by the quoted part stays as it was.
+// The text is taken when the export is asked for: another note shown in the
+// editor by the time the dialog answers is not what the file gets.
+TEST_F(NotesTest, ExportNoteWritesTheTextShownWhenItWasAsked)
+{
+    const qint64 cat = addCategory("Work");
+    addNote(cat, "A", "A text");
+    addNote(cat, "B", "B text");
+    startProgram();
+    Listbox* notes = window->NoteList();
+    ASSERT_EQ(window->edNote()->Text(), "A text");
+    const QString target = home->path() + "/exported.txt";
+    SaveAsDialog::setAnswerForTesting([&](const SaveAsDialog& dialog) {
+        EXPECT_EQ(dialog.SuggestedFileName(), "A.txt");
+        notes->setListIndex(rowOf(notes, "B"));
+        window->DisplayNote(notes->ListIndex(), false);
+        EXPECT_EQ(window->edNote()->Text(), "B text");
+        return FolderItem(target);
+    });
+    window->ExportNote();
+    SaveAsDialog::setAnswerForTesting(nullptr);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), "A text");
+}
+
+// A note whose secure code was not given shows no text: there is nothing
+// to export, and no dialog comes up (the editor would hold another note's
+// text, or none).
+TEST_F(NotesTest, ExportNoteOfAHiddenNoteDoesNothing)
+{
+    const qint64 cat = addCategory("Work");
+    addNote(cat, "A", "A text");
+    addNote(cat, "Secret", "secret text", "1234");
+    startProgram();
+    Listbox* notes = window->NoteList();
+    notes->setListIndex(rowOf(notes, "Secret"));
+    window->DisplayNote(notes->ListIndex(), true);
+    ASSERT_FALSE(window->edNote()->Visible());
+    bool asked = false;
+    SaveAsDialog::setAnswerForTesting([&](const SaveAsDialog&) {
+        asked = true;
+        return FolderItem(home->path() + "/exported.txt");
+    });
+    window->ExportNote();
+    SaveAsDialog::setAnswerForTesting(nullptr);
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(QFile::exists(home->path() + "/exported.txt"));
+    EXPECT_TRUE(ModalTestHook::shownWindows().empty());
+}
+
 TEST_F(NotesTest, ExportNoteWritesTheFileTheDialogShowsQuotesIncluded)
 {
     const qint64 cat = addCategory("Work");

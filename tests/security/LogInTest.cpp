@@ -11,10 +11,19 @@
 #include "framework/database/SQLDatabase.h"
 #include "mainwindow/MainWindow.h"
 #include "security/LogInWindow.h"
+#include "controls/undoEditFieldClass.h"
+#include "dialogs/FindWindow.h"
+#include "framework/files/FolderItem.h"
+#include "framework/platform/SaveAsDialog.h"
+#include "framework/printing/PrintDialog.h"
+#include "framework/printing/PrinterSetup.h"
+#include "support/Pdf.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMap>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QTest>
 
 namespace {
@@ -272,6 +281,127 @@ TEST_F(RelockTest, AQuestionOpenAcrossTheReLockKeepsTheListsUntilItIsAnswered)
     EXPECT_EQ(rowsOf(notes), QStringList({"A", "B", "D"})) << "the answer is acted on first";
     QApplication::processEvents();
     EXPECT_EQ(rowsOf(notes), QStringList({"B", "D", "Zeta"})) << "then the log-in fills the lists";
+}
+
+// Qt's own dialogs (here their seams, which stand where the dialogs are
+// run) count as modal windows for the re-lock: the lists wait for them as
+// for a question, and the command writes the note that was shown when it
+// asked, not the one a reload by row number would put in its place. The
+// reload after it keeps that note shown, where its new name sorts.
+struct QtDialogAcrossCase {
+    const char* name;
+    const char* command; // "export", "page setup", "print dialog"
+};
+
+class QtDialogAcrossTheReLockTest : public RelockTest,
+                                    public ::testing::WithParamInterface<QtDialogAcrossCase> {};
+
+TEST_P(QtDialogAcrossTheReLockTest, TheCommandWritesTheNoteShownWhenItAsked)
+{
+    const QtDialogAcrossCase& c = GetParam();
+    const QString command = c.command;
+    makeDatabase("pw");
+    const qint64 kept = addCategory("Kept");
+    QMap<QString, qint64> ids;
+    for (const char* name : {"A", "B", "C", "D"})
+        ids[name] = addNote(kept, name, QString(name) + " text");
+    App* app = startProgram("pw");
+    SupPrefs::PutPref("Master", "True");
+    Listbox* notes = window->NoteList();
+    ASSERT_EQ(window->SaveThisRecord(), ids["A"]);
+    window->edDescription()->setText("Zeta");
+    window->SaveNote();
+    ASSERT_EQ(rowsOf(notes), QStringList({"A", "B", "C", "D"}));
+
+    bool asked = false;
+    auto acrossTheReLock = [&] {
+        asked = true;
+        window->Minimize();
+        ASSERT_FALSE(window->Visible()) << "the re-lock hid the window";
+        ModalTestHook::expect(enter("pw"));
+        app->handleReOpen();
+        EXPECT_TRUE(window->Visible());
+        EXPECT_EQ(rowsOf(notes), QStringList({"A", "B", "C", "D"}))
+            << "the lists wait for the dialog";
+    };
+    const QString out = home->path() + (command == "export" ? "/out.txt" : "/out.pdf");
+    if (command == "export") {
+        SaveAsDialog::setAnswerForTesting([&](const SaveAsDialog&) {
+            acrossTheReLock();
+            return FolderItem(out);
+        });
+        window->ExportNote();
+        SaveAsDialog::setAnswerForTesting(nullptr);
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(file.readAll()), "A text");
+    } else {
+        setPageSetupAnswerForTesting([&](QPageLayout&) {
+            if (command == "page setup")
+                acrossTheReLock();
+            return true;
+        });
+        setPrintDialogAnswerForTesting([&](QPrinter& printer) {
+            if (command == "print dialog")
+                acrossTheReLock();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(out);
+            return true;
+        });
+        window->HandlePrint();
+        setPageSetupAnswerForTesting(nullptr);
+        setPrintDialogAnswerForTesting(nullptr);
+        EXPECT_EQ(bwtest::pdfPageTexts(out), QStringList({"A text"}));
+    }
+    EXPECT_TRUE(asked);
+    QApplication::processEvents();
+    EXPECT_EQ(rowsOf(notes), QStringList({"B", "C", "D", "Zeta"}))
+        << "the log-in fills the lists once the dialog has gone";
+    EXPECT_EQ(idAt(notes, notes->ListIndex()), ids["A"]);
+    EXPECT_EQ(window->SaveThisRecord(), ids["A"]);
+    EXPECT_EQ(window->edNote()->Text(), "A text");
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, QtDialogAcrossTheReLockTest,
+                         ::testing::Values(QtDialogAcrossCase{"Export", "export"},
+                                           QtDialogAcrossCase{"PageSetup", "page setup"},
+                                           QtDialogAcrossCase{"PrintDialog", "print dialog"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Find left open across the re-lock after the shown note was renamed: once
+// it closes, the reload shows that note where its new name sorts.
+TEST_F(RelockTest, TheReloadAfterFindKeepsTheRenamedNoteShown)
+{
+    makeDatabase("pw");
+    const qint64 kept = addCategory("Kept");
+    QMap<QString, qint64> ids;
+    for (const char* name : {"A", "B", "C", "D"})
+        ids[name] = addNote(kept, name, QString(name) + " text");
+    App* app = startProgram("pw");
+    SupPrefs::PutPref("Master", "True");
+    Listbox* notes = window->NoteList();
+    notes->setListIndex(rowOf(notes, "C"));
+    window->DisplayNote(notes->ListIndex(), false);
+    ASSERT_EQ(window->SaveThisRecord(), ids["C"]);
+    window->edDescription()->setText("Alpha");
+    window->SaveNote();
+    ASSERT_EQ(rowsOf(notes), QStringList({"A", "B", "C", "D"}));
+
+    ModalTestHook::expect([&](Window* find) {
+        ASSERT_NE(qobject_cast<FindWindow*>(find), nullptr) << find->metaObject()->className();
+        window->Minimize();
+        ASSERT_FALSE(window->Visible());
+        ModalTestHook::expect(enter("pw"));
+        app->handleReOpen();
+        EXPECT_EQ(rowsOf(notes), QStringList({"A", "B", "C", "D"}));
+        find->Close();
+    });
+    window->FindNote();
+    QApplication::processEvents();
+    EXPECT_EQ(rowsOf(notes), QStringList({"A", "Alpha", "B", "D"}));
+    EXPECT_EQ(idAt(notes, notes->ListIndex()), ids["C"]);
+    EXPECT_EQ(window->SaveThisRecord(), ids["C"]);
+    EXPECT_EQ(window->edNote()->Text(), "C text");
 }
 
 TEST_F(RelockTest, WithoutMasterPreferenceTheWindowJustShows)

@@ -603,11 +603,21 @@ void Window::hideWidget()
 namespace {
 int s_modalShowings = 0;
 
+// A modal showing under way: one of the program's windows, or a dialog of
+// Qt's own run through runModalDialog (no widget while a test seam answers
+// in its place).
+struct ModalShowing {
+    int number = 0;
+    QPointer<Window> window;
+    QPointer<QWidget> dialog;
+    bool isDialog = false;
+};
+
 // The modal showings under way, the outermost first.
-std::vector<QPointer<Window>>& modalWindows()
+std::vector<ModalShowing>& modalShowings()
 {
-    static std::vector<QPointer<Window>> windows;
-    return windows;
+    static std::vector<ModalShowing> showings;
+    return showings;
 }
 
 struct WaitingForNoModal {
@@ -623,8 +633,12 @@ std::vector<WaitingForNoModal>& waitingForNoModal()
 
 bool anyModalWindow()
 {
-    auto& open = modalWindows();
-    open.erase(std::remove(open.begin(), open.end(), nullptr), open.end());
+    auto& open = modalShowings();
+    // A dialog's showing ends when its run returns, whatever became of its
+    // widget; a window's also when the window is gone.
+    open.erase(std::remove_if(open.begin(), open.end(),
+                              [](const ModalShowing& s) { return !s.isDialog && !s.window; }),
+               open.end());
     return !open.empty();
 }
 
@@ -639,6 +653,25 @@ void runWaitingForNoModal()
     for (const WaitingForNoModal& waiting : due)
         if (waiting.context)
             waiting.action();
+}
+
+int beginShowing(Window* window, QWidget* dialog, bool isDialog)
+{
+    const int number = ++s_modalShowings;
+    modalShowings().push_back({number, window, dialog, isDialog});
+    return number;
+}
+
+// What waited for the last showing to end runs once the code that showed it
+// has gone back to the event loop.
+void endShowing(int number)
+{
+    auto& open = modalShowings();
+    open.erase(std::remove_if(open.begin(), open.end(),
+                              [number](const ModalShowing& s) { return s.number == number; }),
+               open.end());
+    if (!anyModalWindow() && !waitingForNoModal().empty())
+        QTimer::singleShot(0, QCoreApplication::instance(), runWaitingForNoModal);
 }
 } // namespace
 
@@ -656,6 +689,17 @@ void Window::whenNoModalWindow(QObject* context, std::function<void()> action)
     waitingForNoModal().push_back({context, std::move(action)});
 }
 
+void Window::runModalDialog(QWidget* dialog, const std::function<void()>& run)
+{
+    const int number = beginShowing(nullptr, dialog, true);
+    // Ended however run is left.
+    struct End {
+        int number;
+        ~End() { endShowing(number); }
+    } end{number};
+    run();
+}
+
 void Window::ShowModal()
 {
     if (m_closed)
@@ -665,7 +709,6 @@ void Window::ShowModal()
         reportInsteadOfShowing();
         return;
     }
-    ++s_modalShowings;
     m_widget->setWindowModality(Qt::ApplicationModal);
     placeForShowing();
     m_inModal = true;
@@ -674,7 +717,7 @@ void Window::ShowModal()
     QPointer<Window> guard(this);
     const QPointer<Window> opener = windowBelow();
     attachTo(opener);
-    modalWindows().push_back(guard);
+    const int showing = beginShowing(this, m_widget, false);
     realShow();
     ModalTestHook::notifyShown(this);
     if (guard && m_visible && !m_closed) {
@@ -682,10 +725,7 @@ void Window::ShowModal()
         connect(this, &Window::showingEnded, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    auto& open = modalWindows();
-    open.erase(std::remove(open.begin(), open.end(), guard), open.end());
-    if (!anyModalWindow() && !waitingForNoModal().empty())
-        QTimer::singleShot(0, QCoreApplication::instance(), runWaitingForNoModal);
+    endShowing(showing);
     if (guard) {
         m_inModal = false;
         m_widget->setWindowModality(Qt::NonModal);
@@ -704,9 +744,9 @@ Window* Window::windowBelow() const
 {
     // The innermost modal window still shown, or else the main window.
     Window* below = nullptr;
-    for (const QPointer<Window>& window : modalWindows())
-        if (window && window != this && window->m_widget->isVisible())
-            below = window;
+    for (const ModalShowing& showing : modalShowings())
+        if (showing.window && showing.window != this && showing.window->m_widget->isVisible())
+            below = showing.window;
     if (!below) {
         Application* app = Application::instance();
         Window* main = app ? app->defaultWindow() : nullptr;
@@ -737,20 +777,31 @@ void Window::restoreModalWindows()
     // A minimised modal window blocks every other window while nothing of it
     // shows, and a window manager need not offer a way back to it (the
     // log-in prompt has no other window to belong to). The outer ones come
-    // back too, in order, the innermost on top.
-    const auto open = modalWindows();
-    Window* innermost = nullptr;
-    for (const QPointer<Window>& window : open) {
-        if (!window || window->m_closed || !window->m_visible)
-            continue;
-        QWidget* w = window->m_widget;
+    // back too, in order, the innermost on top. Qt's own dialogs are among
+    // them: Qt leaves a minimised one minimised when the window it belongs
+    // to is shown again.
+    anyModalWindow();
+    const auto open = modalShowings();
+    QWidget* innermost = nullptr;
+    for (const ModalShowing& showing : open) {
+        QWidget* w = nullptr;
+        if (showing.isDialog) {
+            w = showing.dialog;
+            if (!w || !w->isVisible())
+                continue;
+        } else {
+            Window* window = showing.window;
+            if (!window || window->m_closed || !window->m_visible)
+                continue;
+            w = window->m_widget;
+        }
         if (w->windowState() & Qt::WindowMinimized)
             w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
         w->raise();
-        innermost = window;
+        innermost = w;
     }
     if (innermost)
-        innermost->m_widget->activateWindow();
+        innermost->activateWindow();
 }
 
 void Window::reportInsteadOfShowing()

@@ -114,6 +114,11 @@ public:
     // acted on the answer first; at once when no window is shown modally.
     // Nothing runs once context is gone.
     static void whenNoModalWindow(QObject* context, std::function<void()> action);
+    // Runs a dialog of Qt's own (file, colour, print, page setup) as a modal
+    // showing: run is its exec, or the test seam that answers in its place
+    // (dialog then none). Until run returns, the actions above wait for it,
+    // and restoreModalWindows brings the dialog back with the others.
+    static void runModalDialog(QWidget* dialog, const std::function<void()>& run);
 
     // Controls, in creation order.
     void addControl(Control* control, const QString& name, Control* parent = nullptr);

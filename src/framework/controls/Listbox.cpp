@@ -202,8 +202,21 @@ protected:
     // double click alone.
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
+        // The first press went to its row after the rows moved under the
+        // pointer (its focus change sorted them): the second, made where
+        // the first was, goes to the place the first was moved to, and its
+        // release follows it. Taken where it lands, it would act on the row
+        // that moved there.
+        std::unique_ptr<QMouseEvent> second;
+        const QPoint firstShift = m_owner->m_lastPressShift;
+        bool moved = false;
+        m_owner->rowUnderPress(*event, &moved);
+        if (!moved && !firstShift.isNull() && !m_owner->m_pressWithheld) {
+            second = shifted(*event, firstShift);
+            event = second.get();
+            m_owner->m_pressShift = firstShift;
+        }
         if (event->button() == Qt::LeftButton && !m_owner->m_pressWithheld) {
-            bool moved = false;
             ListboxRow* row = m_owner->rowUnderPress(*event, &moved);
             // As in Qt, a double click below the rows is nothing at all.
             if (!row && !moved)
@@ -216,7 +229,10 @@ protected:
         // A right double click is two context clicks; a double click whose
         // first press was withheld from Qt, or that lands on another row, is
         // a press of its own.
+        QPointer<Listbox> owner(m_owner);
         m_owner->handlePress(event);
+        if (second && owner && !m_owner->m_pressWithheld && m_owner->m_pressShift.isNull())
+            m_owner->m_pressShift = firstShift;
     }
     void keyPressEvent(QKeyEvent* event) override
     {
@@ -799,6 +815,7 @@ void Listbox::handlePress(QMouseEvent* event)
     QPointer<Listbox> guard(this);
     ListboxView* v = view();
     m_pressShift = QPoint();
+    m_lastPressShift = QPoint();
     // The press belongs to the row it was made on. When the rows moved
     // between the button going down and the press reaching the list (the
     // focus change it caused sorted them), it goes to that row, wherever it
@@ -849,6 +866,7 @@ void Listbox::handlePress(QMouseEvent* event)
             return;
     }
     m_pressWithheld = false;
+    m_lastPressShift = m_pressShift;
     m_pressedRowId =
         item && event->button() == Qt::LeftButton ? static_cast<ListboxRow*>(item)->id : 0;
     beginBatch();

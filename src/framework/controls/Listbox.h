@@ -186,5 +186,8 @@ private:
     // How far the press handed to Qt was moved to reach its row; its moves
     // and its release follow it.
     QPoint m_pressShift;
+    // The same for the last press handed to Qt, kept past its release: the
+    // second press of a double click goes where the first one went.
+    QPoint m_lastPressShift;
     QSet<quint64> m_notifiedSelection;
 };

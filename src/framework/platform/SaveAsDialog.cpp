@@ -1,5 +1,7 @@
 #include "framework/platform/SaveAsDialog.h"
 
+#include "framework/app/Window.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -140,8 +142,11 @@ void SaveAsDialog::setAnswerForTesting(Answer answer)
 
 FolderItem SaveAsDialog::ShowModal()
 {
-    if (testAnswer())
-        return testAnswer()(*this);
+    if (testAnswer()) {
+        FolderItem answer;
+        Window::runModalDialog(nullptr, [&] { answer = testAnswer()(*this); });
+        return answer;
+    }
 
     OneFileSaveDialog dialog(QApplication::activeWindow(), m_title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -155,7 +160,9 @@ FolderItem SaveAsDialog::ShowModal()
         dialog.setNameFilters(filters);
     if (!m_suggestedFileName.isEmpty())
         dialog.selectFile(m_suggestedFileName);
-    if (dialog.exec() != QDialog::Accepted)
+    int result = QDialog::Rejected;
+    Window::runModalDialog(&dialog, [&] { result = dialog.exec(); });
+    if (result != QDialog::Accepted)
         return {};
     if (!dialog.quotedChoice().isEmpty())
         return FolderItem(dialog.quotedChoice());

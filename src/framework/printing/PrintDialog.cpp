@@ -19,8 +19,11 @@ PrintDialogAnswer& testAnswer()
 
 bool askUser(QPrinter& printer, Window* parent)
 {
-    if (testAnswer())
-        return testAnswer()(printer);
+    bool accepted = false;
+    if (testAnswer()) {
+        Window::runModalDialog(nullptr, [&] { accepted = testAnswer()(printer); });
+        return accepted;
+    }
     QPrintDialog dialog(&printer, parent ? parent->widget() : nullptr);
     // The program prints a whole text: there is no selection or current page
     // to offer.
@@ -28,7 +31,8 @@ bool askUser(QPrinter& printer, Window* parent)
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    return dialog.exec() == QDialog::Accepted;
+    Window::runModalDialog(&dialog, [&] { accepted = dialog.exec() == QDialog::Accepted; });
+    return accepted;
 }
 
 } // namespace

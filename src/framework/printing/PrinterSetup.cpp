@@ -44,11 +44,15 @@ bool PrinterSetup::PageSetupDialog(Window* parent)
 {
     if (testAnswer()) {
         QPageLayout page = m_printer->pageLayout();
-        if (!testAnswer()(page))
+        bool accepted = false;
+        Window::runModalDialog(nullptr, [&] { accepted = testAnswer()(page); });
+        if (!accepted)
             return false;
         m_printer->setPageLayout(page);
         return true;
     }
     QPageSetupDialog dialog(m_printer.get(), parent ? parent->widget() : nullptr);
-    return dialog.exec() == QDialog::Accepted;
+    bool accepted = false;
+    Window::runModalDialog(&dialog, [&] { accepted = dialog.exec() == QDialog::Accepted; });
+    return accepted;
 }

@@ -514,6 +514,57 @@ TEST_F(ListPressTest, APressGoesToTheRowItWasMadeOnWhenTheFocusChangeMovesTheRow
     }
 }
 
+// The second press of a double click is made where the first one was: when
+// the first went to its row after the focus change moved the rows, the
+// second goes to that row too, not to the one that moved under the pointer.
+TEST_F(ListPressTest, ADoubleClickGoesWhereItsFirstPressWentWhenTheFocusChangeMovesTheRows)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Listbox*)> onLeavingField;
+    };
+    const std::vector<Case> cases = {
+        {"nothing moves", [](Listbox*) {}},
+        {"a row above it sorts to the end",
+         [](Listbox* l) {
+             l->setCell(rowOfText(l, "a"), 0, "zeta");
+             l->Sort();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->LostFocus = nullptr;
+        list->DeleteAllRows();
+        fill({"a", "b", "c", "d", "e", "f"});
+        list->setSortedColumn(0);
+        list->setListIndex(0);
+        field->SetFocus();
+        ASSERT_TRUE(field->HasFocus());
+        field->LostFocus = [&] { c.onLeavingField(list); };
+        QStringList cellClicks;
+        QStringList doubleClicks;
+        list->CellClick = [&](int row, int, int, int) {
+            cellClicks << list->Cell(row, 0);
+            return false;
+        };
+        list->DoubleClick = [&] { doubleClicks << list->Cell(list->ListIndex(), 0); };
+
+        const QPoint at = rowCentre(rowOfText(list, "c"));
+        bwtest::mouseDoubleClick(list, at.x(), at.y());
+
+        EXPECT_EQ(cellClicks, QStringList({"c"}));
+        EXPECT_EQ(doubleClicks, QStringList({"c"}));
+        EXPECT_EQ(selectedTexts(), QStringList({"c"}));
+        // A click after it is a click of its own, where it is made.
+        const QPoint onE = rowCentre(rowOfText(list, "e"));
+        bwtest::mouseClick(list, onE.x(), onE.y());
+        EXPECT_EQ(selectedTexts(), QStringList({"e"}));
+    }
+    list->CellClick = nullptr;
+    list->DoubleClick = nullptr;
+    field->LostFocus = nullptr;
+}
+
 // The list follows its view's model and selection model; the rows the model
 // drops as the view goes must not reach a list that is half destroyed. The
 // view goes while the list is still whole.
