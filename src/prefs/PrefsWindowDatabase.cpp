@@ -7,6 +7,7 @@
 #include "core/App.h"
 #include "core/Globals.h"
 #include "core/SupPrefs.h"
+#include "framework/controls/Listbox.h"
 #include "framework/controls/PushButton.h"
 #include "framework/controls/TextField.h"
 #include "framework/database/SQLDatabase.h"
@@ -73,6 +74,12 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     MainWindow* window = MainWindow::instance();
     if (window->Modified())
         window->SaveNote();
+    // The moved file holds the same notes: the lists come back with the same
+    // category and note chosen, wherever their rows are.
+    const int catRow = window->CatList()->ListIndex();
+    const int noteRow = window->NoteList()->ListIndex();
+    const int catId = MainWindow::SelectedId(window->CatList());
+    const int noteId = MainWindow::SelectedId(window->NoteList());
 
     FolderItem source(m_edLocation->Text() + kDatabaseName);
     const bool sourceIsFile = !source.isNull() && source.Exists() && !source.Directory();
@@ -184,8 +191,8 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     m_edLocation->setText(newFolder);
     source.Delete();
     release();
-    window->LoadCats(app->cidx());
-    window->LoadNotes(app->NIdx(), true);
+    window->LoadCats(catRow, catId);
+    window->LoadNotes(noteRow, true, noteId);
 }
 
 void PrefsWindow::btnBackup_Action(PushButton* control)

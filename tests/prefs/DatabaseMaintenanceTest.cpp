@@ -171,6 +171,43 @@ TEST_F(DatabaseMaintenanceTest, MoveReloadsTheListsAndKeepsUnsavedEdits)
     EXPECT_EQ(rows->IdxField(1).StringValue(), "typed before the move");
 }
 
+// The lists come back from the moved file with the category and the note
+// the user had chosen, not with the rows the program started on.
+TEST_F(DatabaseMaintenanceTest, MoveKeepsTheChosenCategoryAndNoteShown)
+{
+    {
+        auto db = bwtest::createNotesDatabase(databaseFile());
+        ASSERT_TRUE(db);
+        const qint64 alpha = bwtest::addCategory(*db, "Alpha");
+        bwtest::addNote(*db, alpha, "A1", "alpha's note");
+        const qint64 beta = bwtest::addCategory(*db, "Beta");
+        bwtest::addNote(*db, beta, "B1", "beta's first");
+        bwtest::addNote(*db, beta, "B2", "beta's second");
+        db->Close();
+    }
+    App* app = startProgram();
+    Listbox* cats = window->CatList();
+    Listbox* notes = window->NoteList();
+    ASSERT_EQ(cats->Cell(cats->ListIndex(), 0), "Alpha") << "the start shows the first row";
+    cats->setListIndex(1);
+    ASSERT_EQ(cats->Cell(cats->ListIndex(), 0), "Beta");
+    for (int row = 0; row < notes->ListCount(); ++row)
+        if (notes->Cell(row, 0) == "B2") {
+            notes->setListIndex(row);
+            window->DisplayNote(row, false);
+        }
+    ASSERT_EQ(window->edNote()->Text(), "beta's second");
+
+    const QString target = makeFolder("moved");
+    chooseFolder(target);
+    pushOnDatabaseTab(&PrefsWindow::btnBrowse);
+
+    ASSERT_EQ(app->LocationFolder(), target);
+    EXPECT_EQ(cats->Cell(cats->ListIndex(), 0), "Beta");
+    EXPECT_EQ(notes->Cell(notes->ListIndex(), 0), "B2");
+    EXPECT_EQ(window->edNote()->Text(), "beta's second");
+}
+
 TEST_F(DatabaseMaintenanceTest, MoveToTheSameFolderDoesNothing)
 {
     // The database in a folder of its own, with a folder beside it whose
