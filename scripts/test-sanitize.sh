@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds into build-sanitize/ with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs every test there: the offscreen suite,
-# then the real-display tier. Any report ends the test that made it, which
+# the real-display tier, then the Wayland tier. Any report ends the test that made it, which
 # then fails. Not part of scripts/test.sh: it is a build of its own, and the
 # tests run several times slower.
 #
-# Both tiers run whatever the first gives, each says whether it passed, and
-# the script fails when either failed. CMAKE_BUILD_PARALLEL_LEVEL limits the
-# build's jobs and CTEST_PARALLEL_LEVEL the offscreen suite's; further
-# arguments go to ctest.
+# Every tier runs whatever the ones before gave, each says whether it
+# passed, and the script fails when any failed. CMAKE_BUILD_PARALLEL_LEVEL
+# limits the build's jobs and CTEST_PARALLEL_LEVEL the offscreen suite's;
+# further arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 "$PWD/scripts/deps.sh"
@@ -29,5 +29,8 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" -LE xdisplay --output-on
     -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" "$@" || offscreen=failed
 xdisplay=passed
 BW_BUILD_DIR="$build_dir" scripts/test-x.sh "$@" || xdisplay=failed
-echo "Under the sanitizers: offscreen suite $offscreen, real-display tier $xdisplay."
-[ "$offscreen" = passed ] && [ "$xdisplay" = passed ]
+wayland=passed
+BW_BUILD_DIR="$build_dir" scripts/test-wayland.sh "$@" || wayland=failed
+echo "Under the sanitizers: offscreen suite $offscreen, real-display tier $xdisplay," \
+     "Wayland tier $wayland."
+[ "$offscreen" = passed ] && [ "$xdisplay" = passed ] && [ "$wayland" = passed ]
