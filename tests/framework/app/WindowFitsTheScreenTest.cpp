@@ -31,7 +31,9 @@ protected:
         setMinimumSize(m_design.width(), m_design.height());
         if (m_frame == SheetFrame)
             setPlacement(PlacementParent);
+        // The window does not own its menu bar; this one goes with it.
         auto* bar = new MenuBar;
+        bar->setParent(this);
         bar->Append(new MenuItem("FileMenu", "File"));
         setMenuBar(bar);
     }
