@@ -14,28 +14,25 @@ cd "$(dirname "$0")/.."
 "$PWD/scripts/deps.sh"
 build_dir=build-sanitize
 sanitizers=-fsanitize=address,undefined
-# The tests run up to fourteen times slower than in a plain build.
+# The tests run up to fourteen times slower than in a plain build, and a
+# test that derives a database key ten times slower again with the whole
+# stacks below.
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBW_TEST_TIMEOUT_SCALE=5 \
     -DCMAKE_CXX_FLAGS="$sanitizers -fno-omit-frame-pointer -fno-sanitize-recover=all" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers"
 cmake --build "$build_dir"
 
-export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1
+# Whole stacks, which the leak suppressions need (see the file).
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1:fast_unwind_on_malloc=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitize-leaks.supp:print_suppressions=0"
 offscreen=passed
-LSAN_OPTIONS="suppressions=$PWD/scripts/sanitize-leaks-offscreen.supp:print_suppressions=0" \
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" -LE xdisplay --output-on-failure \
     -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" "$@" || offscreen=failed
 xdisplay=passed
-# Whole stacks there, which the leak suppressions need (see the file). Not
-# for the offscreen suite: they make a test that derives a key ten times
-# slower.
-ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0" BW_BUILD_DIR="$build_dir" \
-    scripts/test-x.sh "$@" || xdisplay=failed
+BW_BUILD_DIR="$build_dir" scripts/test-x.sh "$@" || xdisplay=failed
 wayland=passed
-ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0" BW_BUILD_DIR="$build_dir" \
-    scripts/test-wayland.sh "$@" || wayland=failed
+BW_BUILD_DIR="$build_dir" scripts/test-wayland.sh "$@" || wayland=failed
 echo "Under the sanitizers: offscreen suite $offscreen, real-display tier $xdisplay," \
      "Wayland tier $wayland."
 [ "$offscreen" = passed ] && [ "$xdisplay" = passed ] && [ "$wayland" = passed ]

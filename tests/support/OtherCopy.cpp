@@ -3,7 +3,8 @@
 namespace bwtest {
 
 namespace {
-constexpr int kBoundMs = 30000;
+// Longer in a build whose tests run slower (with sanitizers).
+constexpr int kBoundMs = 30000 * BW_TEST_TIMEOUT_SCALE;
 }
 
 OtherCopy::OtherCopy(const QStringList& arguments)
