@@ -15,15 +15,18 @@ cd "$(dirname "$0")/.."
 build_dir=build-sanitize
 sanitizers=-fsanitize=address,undefined
 # The tests run up to fourteen times slower than in a plain build, and a
-# test that derives a database key ten times slower again with the whole
+# test that derives a database key six times slower again with the whole
 # stacks below.
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBW_TEST_TIMEOUT_SCALE=5 \
     -DCMAKE_CXX_FLAGS="$sanitizers -fno-omit-frame-pointer -fno-sanitize-recover=all" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers"
 cmake --build "$build_dir"
 
-# Whole stacks, which the leak suppressions need (see the file).
-export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1:fast_unwind_on_malloc=0
+# Whole stacks, which the leak suppressions need (see the file), but only
+# twelve frames deep: the Qt code they name is within that, and every frame
+# more makes a test that derives a database key slower still (three and a
+# half times at the default thirty).
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1:fast_unwind_on_malloc=0:malloc_context_size=12
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitize-leaks.supp:print_suppressions=0"
 offscreen=passed
