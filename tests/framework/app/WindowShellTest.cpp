@@ -123,8 +123,11 @@ protected:
     void SetUp() override { window = Window::Create<ShellWindow>(); }
     void TearDown() override
     {
-        if (window && !window->isClosed())
+        if (window && !window->isClosed()) {
+            // A test that had it refuse leaves it to go all the same.
+            window->cancelClose = false;
             window->Close();
+        }
     }
     void showAndSettle()
     {
