@@ -563,6 +563,10 @@ void Window::handleFrameEvent()
     QWindow* handle = m_widget->windowHandle();
     if (!m_visible || !handle || !handle->isExposed() || IsMinimized())
         return;
+    // A maximised window is the window manager's to place, and its frame
+    // (often without borders) is not the one the window comes back with.
+    if (m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
     const QMargins frame = handle->frameMargins();
     const bool changed = !m_frameKnown || frame != m_frameMargins;
     m_frameKnown = true;
