@@ -141,12 +141,6 @@ void MainWindow::ExportNote()
     const FolderItem file = dialog.ShowModal();
     if (file.isNull())
         return;
-    std::unique_ptr<TextOutputStream> stream = TextOutputStream::Create(file);
-    bool saved = false;
-    if (stream) {
-        stream->Write(text);
-        saved = stream->Close();
-    }
-    if (!saved)
+    if (!TextOutputStream::Save(file, text))
         Globals::ErrorMsg(QStringLiteral("Unable to export the text to file."));
 }

@@ -568,11 +568,12 @@ void Window::handleFrameEvent()
     if (m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
     const QMargins frame = handle->frameMargins();
-    const bool changed = !m_frameKnown || frame != m_frameMargins;
     m_frameKnown = true;
     m_frameMargins = frame;
     lastFrameSeen() = frame;
-    if (m_fittedToFrame && !changed)
+    // Placed once with the frame it got; what the window manager does with
+    // it after (maximising it and back, say) is the window manager's.
+    if (m_fittedToFrame)
         return;
     m_fittedToFrame = true;
     keepInsideScreen(frame);

@@ -562,11 +562,7 @@ bool TextArea::Event_MouseDown(int x, int y)
 bool TextArea::Save(const FolderItem& file, bool styled)
 {
     Q_UNUSED(styled);
-    std::unique_ptr<TextOutputStream> stream = TextOutputStream::Create(file);
-    if (!stream)
-        return false;
-    stream->Write(Text());
-    return stream->Close();
+    return TextOutputStream::Save(file, Text());
 }
 
 // Takes every drag that carries URLs away from the Qt widget, which would

@@ -25,6 +25,15 @@ TextOutputStream::TextOutputStream(std::unique_ptr<PendingFile> file, const QStr
 
 TextOutputStream::~TextOutputStream() = default;
 
+bool TextOutputStream::Save(const FolderItem& file, const QString& text)
+{
+    std::unique_ptr<TextOutputStream> stream = Create(file);
+    if (!stream)
+        return false;
+    stream->Write(text);
+    return stream->Close();
+}
+
 std::unique_ptr<TextOutputStream> TextOutputStream::Create(const FolderItem& file)
 {
     if (file.isNull() || file.Directory())

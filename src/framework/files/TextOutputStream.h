@@ -16,6 +16,9 @@ public:
     // Nil when the file cannot be created (its folder is missing or closed,
     // or the file there may not be written).
     static std::unique_ptr<TextOutputStream> Create(const FolderItem& file);
+    // The file made to hold text alone, as Create, Write and Close would;
+    // false when any of them failed.
+    static bool Save(const FolderItem& file, const QString& text);
     ~TextOutputStream();
 
     void Write(const QString& text);
