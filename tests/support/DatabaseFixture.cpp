@@ -78,4 +78,39 @@ int openRaw(const QString& path, const QByteArray& key, int kdfIterations, int p
     return rc & 0xff;
 }
 
+int leaveInWalMode(const QString& path, const QByteArray& key, const QString& category)
+{
+    sqlite3* db = nullptr;
+    int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const auto run = [&](const QByteArray& sql) {
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    };
+    if (!key.isEmpty()) {
+        if (rc == SQLITE_OK)
+            rc = sqlite3_key(db, key.constData(), int(key.size()));
+        run("PRAGMA kdf_iter = 256000");
+        run("PRAGMA cipher_page_size = 4096");
+    }
+    run("PRAGMA journal_mode = WAL");
+    if (category.isEmpty()) {
+        sqlite3_close(db);
+        return rc & 0xff;
+    }
+    run("PRAGMA wal_autocheckpoint = 0");
+    run("INSERT INTO Categories (Category) VALUES ('" + category.toUtf8() + "')");
+    // The engine writes the log into the file when its last connection
+    // closes: the two files as they stand before that are what a crash
+    // leaves.
+    const QString file = path + ".crashed", log = path + "-wal.crashed";
+    if (rc == SQLITE_OK && !(QFile::copy(path, file) && QFile::copy(path + "-wal", log)))
+        rc = SQLITE_IOERR;
+    sqlite3_close(db);
+    if (rc == SQLITE_OK && !(QFile::remove(path) && QFile::rename(file, path) &&
+                             QFile::rename(log, path + "-wal")))
+        rc = SQLITE_IOERR;
+    return rc & 0xff;
+}
+
 } // namespace bwtest

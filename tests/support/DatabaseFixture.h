@@ -31,4 +31,12 @@ qint64 addNote(SQLDatabase& db, qint64 categoryId, const QString& description, c
 // its schema. Answers SQLite's result code (0 when it opens).
 int openRaw(const QString& path, const QByteArray& key, int kdfIterations, int pageSize);
 
+// What another SQLite tool leaves behind: the file at path (a notes
+// database keyed with key) put in WAL mode by a connection straight on the
+// engine. With a category name, that connection also adds the category
+// and ends without writing its log into the file (as a crash would), so
+// the commit is only in the "-wal" file beside it. Answers SQLite's result
+// code.
+int leaveInWalMode(const QString& path, const QByteArray& key, const QString& category = {});
+
 } // namespace bwtest

@@ -31,9 +31,12 @@ int SqliteConnection::open(const QString& path, const QByteArray& key)
     }
     if (rc == SQLITE_OK)
         rc = exec(db, "SELECT count(*) FROM sqlite_master");
+    if (rc == SQLITE_OK)
+        rc = useRollbackJournal(db);
     if (rc != SQLITE_OK) {
-        m_message =
-            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        // The journal mode's refusal is no error of the engine's own.
+        m_message = db && sqlite3_errcode(db) != SQLITE_OK ? QString::fromUtf8(sqlite3_errmsg(db))
+                                                           : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
         return rc & 0xff;
     }
@@ -85,6 +88,29 @@ void SqliteConnection::close()
         m_db = nullptr;
         ++m_possibleWrites;
     }
+}
+
+int SqliteConnection::useRollbackJournal(sqlite3* db)
+{
+    // A file that another tool put in WAL mode (its header says so, or a
+    // "-wal" file lies beside it) would keep every commit in that "-wal"
+    // file until a checkpoint, and a copy of the file alone would lack them.
+    // Leaving WAL mode writes the WAL into the file and removes it. That
+    // takes the only connection: while another program has the file open in
+    // WAL mode the engine answers "wal" again, and the file is refused
+    // rather than used in a mode that a backup or a move would lose commits
+    // in.
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode = DELETE", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const char* mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            rc = mode && qstricmp(mode, "delete") == 0 ? SQLITE_OK : SQLITE_BUSY;
+        }
+    }
+    sqlite3_finalize(stmt);
+    return rc & 0xff;
 }
 
 int SqliteConnection::applyCipherSettings(sqlite3* db, const char* schema)

@@ -9,7 +9,8 @@
 // One connection of the SQLCipher engine to an existing file, opened the one
 // way this library opens files: never created, keyed with sqlite3_key (a key
 // never appears in SQL text), the cipher settings applied, and the schema
-// read so that a wrong key shows at once.
+// read so that a wrong key shows at once; and in rollback-journal mode, so
+// that the file alone holds every commit.
 class SqliteConnection {
 public:
     SqliteConnection() = default;
@@ -57,6 +58,8 @@ public:
     static int exec(sqlite3* db, const char* sql);
 
 private:
+    static int useRollbackJournal(sqlite3* db);
+
     sqlite3* m_db = nullptr;
     QString m_message;
     qint64 m_statements = 0;

@@ -7,6 +7,7 @@
 #include "support/SpilledWrite.h"
 
 #include <QDir>
+#include <sqlcipher/sqlite3.h>
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
@@ -361,11 +362,76 @@ TEST_F(SQLDatabaseTest, VacuumRunsOutsideTransactions)
     EXPECT_EQ(column(*db, "SELECT count(*) FROM Notes"), QStringList({"10"}));
 }
 
-TEST_F(SQLDatabaseTest, KeepsTheRollbackJournal)
+// The file alone holds every commit, so that a copy of it (a backup, a
+// move) holds them too: also a file another SQLite tool left in WAL mode,
+// whose latest commits may be only in the "-wal" file beside it.
+TEST_F(SQLDatabaseTest, KeepsTheRollbackJournalAndTakesAFileOutOfWalMode)
 {
-    auto db = bwtest::createNotesDatabase(file, "pw");
-    ASSERT_TRUE(db);
-    EXPECT_EQ(column(*db, "PRAGMA journal_mode"), QStringList({"delete"}));
+    struct Case {
+        const char* name;
+        bool walMode;
+        QString inLogOnly; // a category committed only to the "-wal" file
+    };
+    const std::vector<Case> cases = {
+        {"a file of its own", false, {}},
+        {"a file another tool put in WAL mode", true, {}},
+        {"commits left in the log beside it", true, "Logged"},
+    };
+    for (const QString& key : {QString(), QStringLiteral("pw")}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (key.isEmpty() ? "" : ", keyed"));
+            QFile::remove(file.AbsolutePath());
+            makeWorkDatabase(key);
+            const QString path = file.AbsolutePath();
+            if (c.walMode) {
+                ASSERT_EQ(bwtest::leaveInWalMode(path, key.toUtf8(), c.inLogOnly), 0);
+            }
+            if (!c.inLogOnly.isEmpty()) {
+                ASSERT_TRUE(QFile::exists(path + "-wal"));
+            }
+
+            auto db = reopen(key);
+            EXPECT_EQ(column(*db, "PRAGMA journal_mode"), QStringList({"delete"}));
+            EXPECT_FALSE(QFile::exists(path + "-wal"));
+            EXPECT_FALSE(QFile::exists(path + "-shm"));
+            bwtest::addCategory(*db, "Mine");
+            QStringList expected{"Work"};
+            if (!c.inLogOnly.isEmpty())
+                expected << c.inLogOnly;
+            expected << "Mine";
+
+            // The file alone, copied while the connection is open.
+            const QString copy = home.path() + "/copy.db";
+            QFile::remove(copy);
+            ASSERT_TRUE(QFile::copy(path, copy));
+            SQLDatabase copied;
+            copied.setDatabaseFile(FolderItem(copy));
+            copied.setEncryptionKey(key);
+            ASSERT_TRUE(copied.Connect()) << copied.ErrorMessage().toStdString();
+            EXPECT_EQ(column(copied, "SELECT Category FROM Categories ORDER BY ID"), expected);
+        }
+    }
+}
+
+// Another program that has the file open in WAL mode keeps it there: the
+// file is refused rather than used in a mode whose commits a copy of the
+// file would miss.
+TEST_F(SQLDatabaseTest, ConnectRefusesAFileAnotherConnectionKeepsInWalMode)
+{
+    makeWorkDatabase({});
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file.AbsolutePath()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode = WAL; SELECT count(*) FROM Categories",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    SQLDatabase db;
+    db.setDatabaseFile(file);
+    EXPECT_FALSE(db.Connect());
+    EXPECT_EQ(db.ErrorCode(), 5);
+    EXPECT_EQ(db.ErrorMessage(), "database is locked");
+    EXPECT_FALSE(db.isConnected());
+    sqlite3_close(other);
+    EXPECT_TRUE(db.Connect()) << "once it is closed";
 }
 
 // A copy of the file taken under it is one committed state: no writer can
