@@ -15,6 +15,8 @@
 #include "framework/platform/SelectFolderDialog.h"
 #include "mainwindow/MainWindow.h"
 
+#include <cerrno>
+
 namespace {
 
 const QString kDatabaseName = QStringLiteral("Brindlewick Notes.db");
@@ -136,8 +138,8 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
         stop(QStringLiteral("Unable to move the notes database."));
         return;
     }
-    const bool renamed = copy.RenameTo(target, replacing);
-    if (!renamed && !copy.Placed()) {
+    const int placeError = SQLDatabase::PlaceCopy(copy, target, replacing);
+    if (placeError && !copy.Placed()) {
         copy.Delete();
         stop(replacing ? QStringLiteral("Unable to overwrite the file.")
                        : QStringLiteral("Unable to move the notes database."));
@@ -145,14 +147,16 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     }
     // From here on the copy is the target: a file it replaced is gone, so
     // the copy stays whatever fails after. Only one that replaced nothing
-    // goes, which leaves the folder as it was.
+    // goes, which leaves the folder as it was; and only while it is still
+    // the file placed, as it was written: whatever has its name otherwise
+    // is someone else's.
     const auto discardCopy = [&copy, replacing] {
-        if (!replacing)
+        if (!replacing && copy.StillPlaced())
             copy.Delete();
     };
     // Its name is there, but its folder could not be flushed: a power cut may
     // still take it away, so the old file stays the one in use.
-    if (!renamed) {
+    if (placeError) {
         discardCopy();
         stop(QStringLiteral("Unable to move the notes database."));
         return;
@@ -164,33 +168,78 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     // the one the next start opens: it stays, and a copy that replaced
     // nothing goes.
     const QString oldLocation = SupPrefs::GetPref(QStringLiteral("Location"));
-    if (!SupPrefs::PutPref(QStringLiteral("Location"), newFolder)) {
-        // A write that failed only at its flush has stored the new folder
-        // all the same: the copy goes only once the old one is stored again.
+    // Whether the preferences name the old folder again, as they must
+    // whenever the old file stays the one in use.
+    const auto restoreLocation = [&oldLocation] {
         SupPrefs::PutPref(QStringLiteral("Location"), oldLocation);
-        if (SupPrefs::GetPref(QStringLiteral("Location")) == oldLocation)
-            discardCopy();
+        return SupPrefs::GetPref(QStringLiteral("Location")) == oldLocation;
+    };
+    // The old file stays in use while the preferences name the new folder:
+    // the next start would open the copy, without what is saved from now
+    // on. The user is told where the notes are.
+    const auto stopNamingTheOldFile = [&] {
+        stop(QStringLiteral("Unable to move the notes database. The notes stay in \"") +
+             source.AbsolutePath() +
+             QStringLiteral("\", but the preferences could not be changed back to its folder."));
+    };
+    // A write that failed only at its flush has stored the new folder all
+    // the same: then the move goes on to the copy, which the next start
+    // will open, unless the old folder can be stored again.
+    if (!SupPrefs::PutPref(QStringLiteral("Location"), newFolder) &&
+        (SupPrefs::GetPref(QStringLiteral("Location")) != newFolder || restoreLocation())) {
+        discardCopy();
         stop(QStringLiteral("Unable to move the notes database."));
         return;
     }
     // The program connects to the copy, and makes sure it holds the notes and
-    // is still the file placed (a removable or network disk unplugged, the
-    // folder removed or another put in its place would leave the old file the
-    // only one), all before the old file goes: from then on the connection
-    // holds the notes whatever happens to the folder. Otherwise the old file
-    // stays in use, and the next start must look for it where it is.
+    // is still the file placed, as it was copied (a removable or network
+    // disk unplugged, the folder removed, another put in its place, or the
+    // file emptied or written over would leave the old file the only one),
+    // all before the old file goes. Otherwise the old file stays in use, and
+    // the next start must look for it where it is.
     db->setDatabaseFile(target);
     db->setEncryptionKey(savedKey);
     if (!db->Connect() || !holdsNotes(*db) || !copy.StillPlaced()) {
         db->Close();
         db->setDatabaseFile(source);
-        SupPrefs::PutPref(QStringLiteral("Location"), oldLocation);
+        if (!restoreLocation()) {
+            stopNamingTheOldFile();
+            return;
+        }
+        discardCopy();
+        stop(QStringLiteral("Unable to move the notes database."));
+        return;
+    }
+    // The copy is made sure of once more after the old file went: in the
+    // instant between, it may have gone or changed all the same. Until the
+    // copy and the lock are let go, the old file's bytes are still held
+    // open, and go back under its name then.
+    const bool oldDeleted = SQLDatabase::DeleteDatabaseFile(source);
+    if (!copy.StillPlaced()) {
+        db->Close();
+        db->setDatabaseFile(source);
+        if (oldDeleted && !copy.PutSourceBack()) {
+            // Nothing holds the notes on disk any more; the connection to
+            // the old name fails below, and says so.
+            stop(QStringLiteral("Unable to move the notes database."));
+            return;
+        }
+        if (!restoreLocation()) {
+            stopNamingTheOldFile();
+            return;
+        }
         stop(QStringLiteral("Unable to move the notes database."));
         return;
     }
     m_edLocation->setText(newFolder);
-    source.Delete();
     release();
+    // The user keeps a second copy of every note (under the old password,
+    // if one was set), and should know where.
+    if (!oldDeleted)
+        Globals::ErrorMsg(
+            QStringLiteral("The notes database was moved, but the old file could not be "
+                           "deleted: \"") +
+            source.AbsolutePath() + u'"');
     window->LoadCats(catRow, catId);
     window->LoadNotes(noteRow, true, noteId);
 }
@@ -239,8 +288,8 @@ void PrefsWindow::btnBackup_Action(PushButton* control)
         failed(source.LastErrorCode());
         return;
     }
-    const bool renamed = copy.RenameTo(target, replacing);
-    const int code = copy.LastErrorCode();
+    const int code = SQLDatabase::PlaceCopy(copy, target, replacing);
+    const bool renamed = code == 0;
     // A copy that has taken the target's name stays even when flushing its
     // folder failed after: the old backup it replaced is gone, and the copy
     // is the only backup left.
@@ -250,6 +299,11 @@ void PrefsWindow::btnBackup_Action(PushButton* control)
     // program's own locks on it (see FolderItem): it goes before anything
     // else can reach the database.
     copy = FolderItem();
+    // Another program at work on the file there keeps it.
+    if (code == EBUSY) {
+        Globals::ErrorMsg(QStringLiteral("Unable to overwrite the file."));
+        return;
+    }
     if (!renamed) {
         failed(code);
         return;

@@ -118,7 +118,16 @@ TEST_P(MoveTest, MoveTakesTheDatabaseAlongAndReconnectsWithoutAPrompt)
 {
     const QString key = GetParam();
     makeKeptDatabase(databaseFile(), key);
+    // A journal the engine no longer takes for one (its header cleared) but
+    // never removed either: what it still holds of the notes goes with the
+    // file it was written for.
+    {
+        QFile journal(livePath() + "-journal");
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write(QByteArray(1, '\0') + "pages of every note");
+    }
     App* app = startProgram(key);
+    ASSERT_TRUE(QFile::exists(livePath() + "-journal"));
     const QString target = makeFolder("moved here");
     const QByteArray before = bytesOf(livePath());
     chooseFolder(target);
@@ -129,6 +138,7 @@ TEST_P(MoveTest, MoveTakesTheDatabaseAlongAndReconnectsWithoutAPrompt)
     });
     EXPECT_EQ(SupPrefs::GetPref("Location"), target) << "stored even though Cancel closed";
     EXPECT_FALSE(QFile::exists(livePath())) << "the old folder holds no database";
+    EXPECT_FALSE(QFile::exists(livePath() + "-journal")) << "nor its journal";
     EXPECT_EQ(bytesOf(target + kName), before) << "the file itself, enciphered alike";
     EXPECT_EQ(bwtest::fileMode(target + kName), 0600);
     EXPECT_EQ(entriesOf(target), QStringList{kName}) << "no temporary file is left";
@@ -137,6 +147,33 @@ TEST_P(MoveTest, MoveTakesTheDatabaseAlongAndReconnectsWithoutAPrompt)
     expectConnectedToKept();
     EXPECT_EQ(app->LocationFolder(), target);
     EXPECT_EQ(categoriesIn(target + kName, key), QStringList{"Kept"});
+}
+
+// A file another SQLite tool left in WAL mode: the program's saves are in
+// the file itself, so a backup and a move take every one of them along.
+TEST_P(MoveTest, ADatabaseLeftInWalModeIsBackedUpAndMovedWithEverySave)
+{
+    const QString key = GetParam();
+    makeKeptDatabase(databaseFile(), key);
+    ASSERT_EQ(bwtest::leaveInWalMode(livePath(), key.toUtf8()), 0);
+    App* app = startProgram(key);
+    bwtest::addCategory(*app->DB(), "Later");
+    const QStringList saved{"Kept", "Later"};
+
+    const QString backups = makeFolder("backups");
+    chooseFolder(backups);
+    pushOnDatabaseTab(&PrefsWindow::btnBackup, [] {
+        ModalTestHook::expect(message("Database was successfully backed up."));
+    });
+    EXPECT_EQ(categoriesIn(backups + kName, key), saved);
+
+    const QString target = makeFolder("moved here");
+    chooseFolder(target);
+    pushOnDatabaseTab(&PrefsWindow::btnBrowse);
+    EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), target + kName);
+    EXPECT_EQ(storedCategories(), saved) << "what the program reads";
+    EXPECT_EQ(categoriesIn(target + kName, key), saved);
+    EXPECT_EQ(entriesOf(target), QStringList{kName});
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MoveTest, ::testing::Values("", "secret"), [](const auto& info) {
@@ -578,12 +615,17 @@ TEST_F(DatabaseMaintenanceTest, MoveMeetsNoWriterAndLetsNoneBeginUntilTheOldFile
         if (step == PendingFile::Step::Wrote && begun.isEmpty())
             begun << "while copying: " + session.ask("BEGIN IMMEDIATE");
     });
-    FolderItem::setPlacedCheckHookForTesting(
-        [&] { begun << "before the old file goes: " + session.ask("BEGIN IMMEDIATE"); });
+    // The copy is checked before the old file goes, and again once it is
+    // gone (its name still open to a writer that had it open already).
+    FolderItem::setPlacedCheckHookForTesting([&] {
+        begun << (begun.size() == 1 ? "before the old file goes: " : "once it is gone: ") +
+                     session.ask("BEGIN IMMEDIATE");
+    });
     pushOnDatabaseTab(&PrefsWindow::btnBrowse);
     PendingFile::setStepHookForTesting({});
     FolderItem::setPlacedCheckHookForTesting({});
-    EXPECT_EQ(begun.join("\n"), "while copying: 5\nbefore the old file goes: 5");
+    EXPECT_EQ(begun.join("\n"),
+              "while copying: 5\nbefore the old file goes: 5\nonce it is gone: 5");
     EXPECT_EQ(app->LocationFolder(), target);
     EXPECT_FALSE(QFile::exists(oldFile));
     EXPECT_EQ(categoriesIn(target + kName, "secret"), QStringList{"Theirs"});
@@ -856,6 +898,283 @@ TEST_F(DatabaseMaintenanceTest, FailedFolderFlushNeverDeletesThePlacedFile)
         EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), livePath());
         expectConnectedToKept();
     }
+    Application::setExitFunctionForTesting(nullptr);
+}
+
+// What an older database of the same name left beside it in the chosen
+// folder belongs to that file: a hot journal of a writer that died, or a
+// log with commits not yet in the file. A copy that takes the file's name
+// never inherits them (the engine would play them into it). A file another
+// program still has at work is its own: it is not replaced.
+TEST_F(DatabaseMaintenanceTest, WhatTheReplacedFileLeftBesideItNeverGoesIntoTheCopy)
+{
+    enum class Left { HotJournal, Log, AWriterAtWork };
+    enum class Action { Backup, Move };
+    struct Case {
+        const char* name;
+        Action action;
+        Left left;
+    };
+    const std::vector<Case> cases = {
+        {"backup over a file with a hot journal", Action::Backup, Left::HotJournal},
+        {"backup over a file with a log", Action::Backup, Left::Log},
+        {"backup over a file another program writes", Action::Backup, Left::AWriterAtWork},
+        {"move over a file with a hot journal", Action::Move, Left::HotJournal},
+        {"move over a file with a log", Action::Move, Left::Log},
+        {"move over a file another program writes", Action::Move, Left::AWriterAtWork},
+    };
+    makeKeptDatabase(databaseFile());
+    App* app = startProgram();
+    Application::setExitFunctionForTesting([](int) {
+        std::cerr << "the program quit\n";
+        std::abort();
+    });
+
+    // Their database, its one category "Theirs".
+    const auto makeTheirs = [this](const QString& path) {
+        makeKeptDatabase(FolderItem(path));
+        SQLDatabase mark;
+        mark.setDatabaseFile(FolderItem(path));
+        ASSERT_TRUE(mark.Connect());
+        mark.SQLExecute("UPDATE Categories SET Category = 'Theirs'");
+        ASSERT_TRUE(mark.Commit());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = makeFolder(c.name);
+        const QString theirs = target + kName;
+        std::unique_ptr<bwtest::OtherCopy> writer;
+        if (c.left == Left::HotJournal) {
+            // A writer in the middle of a large change, its two files as
+            // they stand when it dies.
+            const QString scratch = makeFolder(QString(c.name) + " scratch") + kName;
+            makeTheirs(scratch);
+            {
+                bwtest::SpilledWrite write{FolderItem(scratch)};
+                ASSERT_TRUE(write.spilled());
+                ASSERT_TRUE(QFile::copy(scratch, theirs));
+                ASSERT_TRUE(QFile::copy(scratch + "-journal", theirs + "-journal"));
+            }
+        } else if (c.left == Left::Log) {
+            makeTheirs(theirs);
+            ASSERT_EQ(bwtest::leaveInWalMode(theirs, {}, "Logged"), 0);
+            ASSERT_TRUE(QFile::exists(theirs + "-wal"));
+        } else {
+            makeTheirs(theirs);
+            writer = std::make_unique<bwtest::OtherCopy>(QStringList{"sql", theirs});
+            ASSERT_EQ(writer->readLine(), "connected 0");
+            ASSERT_EQ(writer->ask("BEGIN IMMEDIATE"), "0");
+            ASSERT_EQ(writer->ask("UPDATE Categories SET Category = 'Busy'"), "0");
+        }
+        const bool refused = c.left == Left::AWriterAtWork;
+        const QString location = app->LocationFolder();
+        chooseFolder(target);
+        withPrefs([&](PrefsWindow* p) {
+            expectOverwriteQuestion(true);
+            if (refused)
+                ModalTestHook::expect(message("Unable to overwrite the file."));
+            else if (c.action == Action::Backup)
+                ModalTestHook::expect(message("Database was successfully backed up."));
+            (c.action == Action::Backup ? p->btnBackup() : p->btnBrowse())->Push();
+            p->btnCancel()->Push();
+        });
+        if (refused) {
+            EXPECT_EQ(writer->ask("COMMIT"), "0") << "their change goes into their file";
+            writer.reset();
+            EXPECT_EQ(categoriesIn(theirs), QStringList{"Busy"});
+            EXPECT_EQ(app->LocationFolder(), location);
+        } else {
+            EXPECT_EQ(entriesOf(target), QStringList{kName}) << "nothing of theirs is left";
+            EXPECT_EQ(categoriesIn(theirs), QStringList{"Kept"});
+        }
+        if (c.action == Action::Move && !refused) {
+            EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), theirs);
+            EXPECT_EQ(app->LocationFolder(), target);
+        }
+        expectConnectedToKept();
+    }
+    Application::setExitFunctionForTesting(nullptr);
+}
+
+// The move stopped at each step from its copy on to the old file's going
+// (each step of a file written, each check of the copy), while the copy
+// is removed, replaced by another database, or emptied where it stands:
+// the notes are never lost. The program goes on with a file that holds
+// them, the one the preferences name, and a database put in the copy's
+// place is left as it is.
+TEST_F(DatabaseMaintenanceTest, NoInstantOfTheMoveLosesTheNotes)
+{
+    enum class Change { Removed, Replaced, Emptied };
+    makeKeptDatabase(databaseFile());
+    App* app = startProgram();
+    Application::setExitFunctionForTesting([](int) {
+        std::cerr << "the program quit\n";
+        std::abort();
+    });
+    QStringList shown;
+    ModalTestHook::install([&shown](Window* window) {
+        shown << textOf(window);
+        window->Hide();
+    });
+    // Runs atEachStep at each step of a move (a step of a file written, a
+    // check of the copy, a file deleted), told whether it is a check or a
+    // deletion.
+    const auto moveTo = [&](const QString& target,
+                            const std::function<void(bool checkOrDelete)>& atEachStep) {
+        PendingFile::setStepHookForTesting([&](PendingFile::Step) { atEachStep(false); });
+        FolderItem::setPlacedCheckHookForTesting([&] { atEachStep(true); });
+        FolderItem::setDeleteHookForTesting([&] {
+            atEachStep(true);
+            return 0;
+        });
+        chooseFolder(target);
+        pushOnDatabaseTab(&PrefsWindow::btnBrowse);
+        PendingFile::setStepHookForTesting({});
+        FolderItem::setPlacedCheckHookForTesting({});
+        FolderItem::setDeleteHookForTesting({});
+    };
+
+    // The steps of a move that nothing disturbs, up to its last check of
+    // the copy or the old file's deletion, whichever comes last: what comes
+    // after happens to the file in use, as it might at any time.
+    int steps = 0;
+    int last = -1;
+    moveTo(makeFolder("undisturbed"), [&](bool checkOrDelete) {
+        if (checkOrDelete)
+            last = steps;
+        ++steps;
+    });
+    ASSERT_TRUE(shown.isEmpty()) << shown.join("\n").toStdString();
+    ASSERT_GT(last, 0);
+
+    const QString elsewhere = makeFolder("theirs");
+    for (const Change change : {Change::Removed, Change::Replaced, Change::Emptied}) {
+        const char* changeName = change == Change::Removed    ? "removed"
+                                 : change == Change::Replaced ? "replaced"
+                                                              : "emptied";
+        for (int at = 0; at <= last; ++at) {
+            SCOPED_TRACE(QString("%1 at step %2").arg(changeName).arg(at).toStdString());
+            const QString target = makeFolder(QString("%1 %2").arg(changeName).arg(at));
+            const QString placed = target + kName;
+            bool theirsPut = false;
+            int step = 0;
+            shown.clear();
+            moveTo(target, [&](bool) {
+                if (step++ != at)
+                    return;
+                if (change == Change::Removed) {
+                    QFile::remove(placed);
+                } else if (change == Change::Emptied) {
+                    if (QFile::exists(placed))
+                        QFile(placed).resize(0);
+                } else {
+                    QFile::remove(elsewhere + kName);
+                    makeKeptDatabase(FolderItem(elsewhere + kName));
+                    SQLDatabase mark;
+                    mark.setDatabaseFile(FolderItem(elsewhere + kName));
+                    if (mark.Connect()) {
+                        mark.SQLExecute("UPDATE Categories SET Category = 'Theirs'");
+                        mark.Commit();
+                    }
+                    mark.Close();
+                    theirsPut = QFile::rename(elsewhere + kName, placed) ||
+                                (QFile::remove(placed) && QFile::rename(elsewhere + kName, placed));
+                }
+            });
+            for (const QString& text : shown)
+                EXPECT_EQ(text, "Unable to move the notes database.");
+            const QString inUse = app->DB()->DatabaseFile().AbsolutePath();
+            EXPECT_EQ(inUse, app->LocationFolder() + kName)
+                << "the file in use is the one the next start opens";
+            expectConnectedToKept();
+            EXPECT_EQ(categoriesIn(inUse), QStringList{"Kept"}) << "the notes are in that file";
+            if (theirsPut) {
+                EXPECT_NE(inUse, placed);
+                EXPECT_EQ(categoriesIn(placed), QStringList{"Theirs"}) << "theirs, left as it is";
+            }
+        }
+    }
+    ModalTestHook::install([](Window* window) {
+        ADD_FAILURE() << "unexpected modal window " << window->metaObject()->className();
+        window->Hide();
+    });
+    Application::setExitFunctionForTesting(nullptr);
+}
+
+// A move whose end cannot go as planned says so: an old file that cannot be
+// deleted is named (the user keeps a second copy of every note, under the
+// old password if one was set); a copy that replaced nothing and could not
+// be connected to goes again; and when the preferences cannot be made to
+// name the old folder again, the user is told where the notes are.
+TEST_F(DatabaseMaintenanceTest, AMoveThatCannotEndAsPlannedSaysSoAndLeavesNoStrayCopy)
+{
+    makeKeptDatabase(databaseFile());
+    App* app = startProgram();
+    Application::setExitFunctionForTesting([](int) {
+        std::cerr << "the program quit\n";
+        std::abort();
+    });
+
+    {
+        SCOPED_TRACE("the old file cannot be deleted");
+        const QString oldFile = app->DB()->DatabaseFile().AbsolutePath();
+        const QString target = makeFolder("moved");
+        FolderItem::setDeleteHookForTesting([] { return EIO; });
+        chooseFolder(target);
+        pushOnDatabaseTab(&PrefsWindow::btnBrowse, [&] {
+            ModalTestHook::expect(
+                message("The notes database was moved, but the old file could not be deleted: \"" +
+                        oldFile + "\""));
+        });
+        FolderItem::setDeleteHookForTesting({});
+        EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), target + kName);
+        EXPECT_EQ(app->LocationFolder(), target);
+        EXPECT_TRUE(QFile::exists(oldFile));
+        expectConnectedToKept();
+    }
+    {
+        SCOPED_TRACE("the copy cannot be connected to");
+        const QString oldFile = app->DB()->DatabaseFile().AbsolutePath();
+        const QString target = makeFolder("locked");
+        std::unique_ptr<bwtest::OtherCopy> locker;
+        PendingFile::setStepHookForTesting([&](PendingFile::Step step) {
+            if (locker || step != PendingFile::Step::Opened || !QFile::exists(target + kName))
+                return;
+            locker = std::make_unique<bwtest::OtherCopy>(QStringList{"sql", target + kName});
+            ASSERT_EQ(locker->readLine(), "connected 0");
+            ASSERT_EQ(locker->ask("BEGIN EXCLUSIVE"), "0");
+        });
+        chooseFolder(target);
+        pushOnDatabaseTab(&PrefsWindow::btnBrowse, [&] {
+            ModalTestHook::expect(message("Unable to move the notes database."));
+        });
+        PendingFile::setStepHookForTesting({});
+        locker.reset();
+        EXPECT_EQ(entriesOf(target), QStringList()) << "the copy that replaced nothing went";
+        EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), oldFile);
+        EXPECT_EQ(app->LocationFolder() + kName, oldFile);
+        expectConnectedToKept();
+    }
+    {
+        SCOPED_TRACE("the old folder cannot be stored again");
+        const QString oldFile = app->DB()->DatabaseFile().AbsolutePath();
+        const QString target = makeFolder("emptied");
+        FolderItem::setPlacedCheckHookForTesting([&] {
+            QFile(target + kName).resize(0);
+            PendingFile::setFolderFlushErrorForTesting(EIO);
+        });
+        chooseFolder(target);
+        pushOnDatabaseTab(&PrefsWindow::btnBrowse, [&] {
+            ModalTestHook::expect(
+                message("Unable to move the notes database. The notes stay in \"" + oldFile +
+                        "\", but the preferences could not be changed back to its folder."));
+        });
+        FolderItem::setPlacedCheckHookForTesting({});
+        PendingFile::setFolderFlushErrorForTesting(0);
+        EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), oldFile);
+        expectConnectedToKept();
+    }
+    EXPECT_EQ(ModalTestHook::pendingActions(), 0);
     Application::setExitFunctionForTesting(nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/database/FailureRecordingVfs.h"
 #include "framework/database/SqliteConnection.h"
+#include "framework/files/PendingFile.h"
 #include "framework/files/TemporaryFiles.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -208,6 +210,118 @@ private:
     int m_error = 0;
 };
 
+// The files the engine keeps beside a database under its name: the rollback
+// journal, and a WAL with its index.
+constexpr const char* kSideFileSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// The unix file layer's locks: on the database file, the pending byte at
+// 1 GiB, the reserved byte after it and the shared range after that; on a
+// WAL's index, its eight locks from byte 120 and the byte every connection
+// holds while it has the index open.
+constexpr off_t kDatabaseLocksStart = 0x40000000;
+constexpr off_t kDatabaseLocksLength = 512;
+constexpr off_t kIndexLocksStart = 120;
+constexpr off_t kIndexLocksLength = 9;
+
+// Whether another process holds any lock of the engine's on the file at
+// path (this process's own locks are no conflict for F_GETLK). Opened only
+// to ask: this process holds no lock of the engine's on a file it is about
+// to replace, and closing the descriptor would drop them.
+bool lockedByAnotherProcess(const QByteArray& path, off_t start, off_t length)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY |
+                                                O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = start;
+    probe.l_len = length;
+    const bool locked = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+}
+
+bool pathExists(const QByteArray& path)
+{
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0;
+}
+
+// Renames from to a name nothing has, never over anything.
+int renameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // File systems without RENAME_NOREPLACE: a link never replaces either.
+    if (::link(from.constData(), to.constData()) != 0)
+        return errno;
+    ::unlink(from.constData());
+    return 0;
+}
+
+// The engine's files beside a file that is about to be replaced, moved out
+// of its way under hidden temporary names (marked as being written while
+// they stand there), so that they can come back if the file stays.
+class SideFilesAside {
+public:
+    ~SideFilesAside()
+    {
+        for (const Entry& entry : m_entries)
+            if (entry.fd >= 0)
+                ::close(entry.fd);
+    }
+
+    // Answers 0 or the error number of a side file that could not be moved
+    // (those moved already are back then).
+    int setAside(const QString& target)
+    {
+        for (const char* suffix : kSideFileSuffixes) {
+            const QByteArray path = QFile::encodeName(target) + suffix;
+            if (!pathExists(path))
+                continue;
+            int error = EEXIST;
+            QByteArray aside;
+            for (int attempt = 0; attempt < 10 && error == EEXIST; ++attempt) {
+                aside = QFile::encodeName(PendingFile::TemporaryNameFor(target));
+                error = renameNoReplace(path, aside);
+            }
+            if (error) {
+                putBack();
+                return error;
+            }
+            const int fd = ::open(aside.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0)
+                TemporaryFiles::markInUse(fd);
+            m_entries.push_back({path, aside, fd});
+        }
+        return 0;
+    }
+    void putBack()
+    {
+        for (const Entry& entry : m_entries)
+            renameNoReplace(entry.aside, entry.path);
+        m_entries.clear();
+    }
+    void remove()
+    {
+        for (const Entry& entry : m_entries)
+            ::unlink(entry.aside.constData());
+        m_entries.clear();
+    }
+
+private:
+    struct Entry {
+        QByteArray path;
+        QByteArray aside;
+        int fd;
+    };
+    std::vector<Entry> m_entries;
+};
+
 const QString keyNotChangedMessage =
     QStringLiteral("The encryption key could not be changed; the database keeps its old key.");
 
@@ -324,9 +438,17 @@ bool SQLDatabase::CreateDatabaseFile(const QStringList& schema)
         return failWith(SQLITE_CANTOPEN, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
     }
 
+    // A journal or log that a file of this name left behind would be played
+    // into the new one: it goes, unless the file is back meanwhile (a
+    // file that appeared is kept and connected to, its own side files
+    // with it) or another program still has them open.
+    const QByteArray native = QFile::encodeName(path);
+    if (!pathExists(native) && !InUseByAnotherProcess(m_file)) {
+        for (const char* suffix : kSideFileSuffixes)
+            ::unlink((native + suffix).constData());
+    }
     // A link never replaces: a file that appeared at the path meanwhile is
     // kept and connected to. Folders without links get the rename.
-    const QByteArray native = QFile::encodeName(path);
     if (::link(temp.constData(), native.constData()) == 0) {
         ::unlink(temp.constData());
     } else if (errno == EEXIST) {
@@ -737,6 +859,50 @@ bool SQLDatabase::exportWithKey(const QString& newKey)
     // The file now holds the new key, whatever happens next.
     m_key = newKey;
     return connectTo(path, newKey);
+}
+
+bool SQLDatabase::InUseByAnotherProcess(const FolderItem& file)
+{
+    if (file.isNull())
+        return false;
+    const QByteArray path = QFile::encodeName(file.AbsolutePath());
+    return lockedByAnotherProcess(path, kDatabaseLocksStart, kDatabaseLocksLength) ||
+           lockedByAnotherProcess(path + "-shm", kIndexLocksStart, kIndexLocksLength);
+}
+
+int SQLDatabase::PlaceCopy(FolderItem& copy, const FolderItem& target, bool replaceExisting)
+{
+    if (copy.isNull() || target.isNull())
+        return ENOENT;
+    // A file another program has open is its own, journal and all.
+    if (InUseByAnotherProcess(target))
+        return EBUSY;
+    // Out of the way before the copy takes the name: from then on the engine
+    // would take them for the copy's own, also after a crash in between.
+    SideFilesAside aside;
+    if (const int error = aside.setAside(target.AbsolutePath()))
+        return error;
+    const bool renamed = copy.RenameTo(target, replaceExisting);
+    const int error = renamed ? 0 : copy.LastErrorCode();
+    if (copy.Placed())
+        aside.remove();
+    else
+        aside.putBack();
+    return error;
+}
+
+bool SQLDatabase::DeleteDatabaseFile(FolderItem& file)
+{
+    if (file.isNull())
+        return file.Delete();
+    // The side files first: left behind a deleted file they could only be
+    // played into the next file of its name (the file itself still holds
+    // every commit, a journal at most the pages of a write that never
+    // finished).
+    const QByteArray path = QFile::encodeName(file.AbsolutePath());
+    for (const char* suffix : kSideFileSuffixes)
+        ::unlink((path + suffix).constData());
+    return file.Delete();
 }
 
 void SQLDatabase::setKeyChangeHookForTesting(std::function<bool()> hook)

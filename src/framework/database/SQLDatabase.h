@@ -88,6 +88,28 @@ public:
     // connection can begin.
     std::unique_ptr<FileTransaction> BeginWriteTransaction(const FolderItem& file);
 
+    // The engine keeps a file's unfinished transaction ("-journal"), or in
+    // WAL mode its log and the log's index ("-wal", "-shm"), in files beside
+    // it that carry its name: they belong to whatever file has that name
+    // when the engine next opens it, and it plays a journal or a log into
+    // that file.
+    //
+    // Whether another process holds one of the engine's locks on file or on
+    // its log's index: it has the file open in a transaction, or in WAL mode.
+    static bool InUseByAnotherProcess(const FolderItem& file);
+    // Gives copy, a copy of a database file made by
+    // FolderItem::CopyToTemporaryFileIn, the name target as
+    // FolderItem::RenameTo does, without the side files of the file it
+    // replaces or of any earlier file of that name: they are moved out of
+    // the way first, and removed once the copy has the name, or put back.
+    // A target another process has in use is refused with EBUSY and left as
+    // it is. Answers 0 or the error number; copy.Placed() tells whether the
+    // copy took the name (also when the answer is the folder flush's error).
+    static int PlaceCopy(FolderItem& copy, const FolderItem& target, bool replaceExisting);
+    // Deletes a database file that no connection will write again, and the
+    // side files beside it. Answers as FolderItem::Delete does for the file.
+    static bool DeleteDatabaseFile(FolderItem& file);
+
     // Changes the key of the open file in one step: sets a first key,
     // changes it, or removes it (an empty key). With both keys non-empty the
     // file is rekeyed in place; otherwise it is exported into a new file

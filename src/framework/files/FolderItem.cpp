@@ -3,6 +3,7 @@
 #include "framework/files/PendingFile.h"
 
 #include <QDir>
+#include <QHashFunctions>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -55,11 +56,42 @@ int copyOpenFile(int in, int out)
     });
 }
 
-// Copies the bytes of the open file in to the new file out. Answers 0 or
-// the error number.
-int copyInto(int in, PendingFile& out)
+// What a file holds, told apart from any other content it may come to hold:
+// its length and a hash of its bytes, block by block.
+struct Contents {
+    qint64 size = 0;
+    size_t hash = 0;
+
+    void add(const char* block, ssize_t length)
+    {
+        hash = qHashBits(block, size_t(length), hash);
+        size += length;
+    }
+    bool operator==(const Contents& other) const
+    {
+        return size == other.size && hash == other.hash;
+    }
+};
+
+// Copies the bytes of the open file in to the new file out, noting what
+// they are in *contents. Answers 0 or the error number.
+int copyInto(int in, PendingFile& out, Contents* contents)
 {
-    return readBlocks(in, [&out](const char* block, ssize_t size) { return out.Write(block, size); });
+    return readBlocks(in, [&out, contents](const char* block, ssize_t size) {
+        contents->add(block, size);
+        return out.Write(block, size);
+    });
+}
+
+// What the open file holds from its start. Answers 0 or the error number.
+int contentsOf(int fd, Contents* contents)
+{
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return errno;
+    return readBlocks(fd, [contents](const char* block, ssize_t size) {
+        contents->add(block, size);
+        return 0;
+    });
 }
 
 // Copies in to out, gives out the mode, flushes it to disk and closes
@@ -115,11 +147,20 @@ std::function<void()>& placedCheckHook()
     return hook;
 }
 
+std::function<int()>& deleteHook()
+{
+    static std::function<int()> hook;
+    return hook;
+}
+
 } // namespace
 
 struct FolderItem::PendingCopy {
     std::unique_ptr<PendingFile> file;
     int source = -1;
+    QString sourcePath;
+    // What the copy holds, as written.
+    Contents contents;
     // Once RenameTo has given the copy its name: the file it placed.
     bool placed = false;
     dev_t device = 0;
@@ -204,6 +245,9 @@ bool FolderItem::Delete()
     }
     if (isNull())
         return fail(ENOENT);
+    if (deleteHook())
+        if (const int error = deleteHook()())
+            return fail(error);
     const QByteArray path = native(m_path);
     const int rc = Directory() ? ::rmdir(path.constData()) : ::unlink(path.constData());
     return rc == 0 ? succeed() : fail(errno);
@@ -275,10 +319,11 @@ FolderItem FolderItem::CopyToTemporaryFileIn(const FolderItem& folder)
         fail(S_ISDIR(info.st_mode) ? EISDIR : errno);
         return answer;
     }
+    copy->sourcePath = m_path;
     int error = 0;
     copy->file = PendingFile::Create(folder.m_path, Name(), 0600, &error);
     if (copy->file) {
-        error = copyInto(copy->source, *copy->file);
+        error = copyInto(copy->source, *copy->file, &copy->contents);
         // Owner-only whatever the umask narrowed at creation.
         if (!error)
             error = copy->file->Flush(0600);
@@ -350,17 +395,53 @@ bool FolderItem::StillPlaced() const
     if (!m_copy || !m_copy->placed)
         return false;
     // Opened, not only looked up: a network file system answers a lookup
-    // from what it remembers, an open from the server. (No lock can be held
-    // on a file just placed, so closing it drops none.)
+    // from what it remembers, an open from the server. (Closing it drops the
+    // locks this process holds on the file: the caller holds none on a file
+    // it is only making sure of.)
     const int fd = ::open(native(m_path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK |
                                                           O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
+    // The same file, and still what was written: a file emptied or written
+    // over where it stands keeps its inode.
     struct stat info {};
+    Contents contents;
     const bool same = ::fstat(fd, &info) == 0 && info.st_dev == m_copy->device &&
-                      info.st_ino == m_copy->inode;
+                      info.st_ino == m_copy->inode && info.st_size == m_copy->contents.size &&
+                      contentsOf(fd, &contents) == 0 && contents == m_copy->contents;
     ::close(fd);
     return same;
+}
+
+bool FolderItem::PutSourceBack()
+{
+    if (!m_copy || m_copy->source < 0 || m_copy->sourcePath.isEmpty())
+        return fail(ENOENT);
+    const QFileInfo info(m_copy->sourcePath);
+    int error = 0;
+    std::unique_ptr<PendingFile> file =
+        PendingFile::Create(info.absolutePath(), info.fileName(), 0600, &error);
+    if (file) {
+        Contents contents;
+        if (::lseek(m_copy->source, 0, SEEK_SET) != 0)
+            error = errno;
+        if (!error)
+            error = copyInto(m_copy->source, *file, &contents);
+        // Only the very bytes the copy was made of: a source that changed
+        // since is no longer the file the copy stood for.
+        if (!error && !(contents == m_copy->contents))
+            error = ESTALE;
+        if (!error)
+            error = file->Flush(0600);
+        if (!error)
+            error = file->Place(m_copy->sourcePath, false);
+    }
+    return error ? fail(error) : succeed();
+}
+
+void FolderItem::setDeleteHookForTesting(std::function<int()> hook)
+{
+    deleteHook() = std::move(hook);
 }
 
 void FolderItem::setPlacedCheckHookForTesting(std::function<void()> hook)

@@ -74,13 +74,26 @@ public:
     // may have replaced the file that was there.
     bool Placed() const;
     // After RenameTo placed a copy: whether its path still opens the very
-    // file placed (device and inode), which a removed folder, an unplugged
-    // disk or another file put there since does not.
+    // file placed (device and inode) and that file still holds what was
+    // copied into it, which a removed folder, an unplugged disk, another
+    // file put there since, or the file emptied or written over where it
+    // stands does not. It reads the whole file.
     bool StillPlaced() const;
+    // For a caller that deleted the file this copy was made from and then
+    // found the copy gone: writes the file's bytes, which the copy still
+    // holds open, under its old name again (a new file, 0600, flushed;
+    // never over a file that has the name meanwhile, and only when they are
+    // still what was copied). Answers success; the error is in LastErrorCode.
+    bool PutSourceBack();
     // Runs hook as StillPlaced begins, the last moment before a caller acts
     // on its answer, so that a test can change the disk there (an empty
     // function ends it).
     static void setPlacedCheckHookForTesting(std::function<void()> hook);
+    // Runs hook as each Delete of a file or folder on the disk begins, so
+    // that a test can change the disk there; an answer other than 0 makes
+    // the Delete fail with that error, as a failing disk or an append-only
+    // folder would. An empty function ends it.
+    static void setDeleteHookForTesting(std::function<int()> hook);
 
     int LastErrorCode() const { return m_lastError; }
 

@@ -303,6 +303,21 @@ QString PendingFile::Path() const
     return QFile::decodeName(m_temporary.isEmpty() ? procPath(m_fd) : m_temporary);
 }
 
+QString PendingFile::TemporaryNameFor(const QString& target)
+{
+    const QFileInfo info(target);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QByteArray name = QFile::encodeName(info.fileName());
+    QByteArray path;
+    struct stat existing {};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = temporaryName(folder, name);
+        if (::lstat(path.constData(), &existing) != 0)
+            break;
+    }
+    return QFile::decodeName(path);
+}
+
 int PendingFile::FlushFolderOf(const QString& path)
 {
     if (folderFlushError())

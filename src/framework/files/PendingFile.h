@@ -56,6 +56,11 @@ public:
     // them does; 0 ends it.
     static void setUnnamedErrorForTesting(int error);
 
+    // A hidden name of the temporaries' shape for target, free when asked,
+    // for a file that stands aside for a moment while target is replaced:
+    // what a killed process leaves under it goes with the other temporaries.
+    static QString TemporaryNameFor(const QString& target);
+
     // Flushes to disk the folder that holds path, so that an entry just
     // made, renamed or removed there lasts. Answers 0 or the error number.
     static int FlushFolderOf(const QString& path);
