@@ -144,6 +144,10 @@ bool PutPrefs(const QList<Pref>& prefs)
     // From the read to the check of what was written, no other writer may
     // replace the file: its write would be lost, or would undo this one.
     const FileLock lock(file.AbsolutePath() + QStringLiteral(".lock"));
+    // Another copy holds it and does not let go (stopped, or gone with its
+    // machine): writing regardless could undo what it stores.
+    if (lock.TimedOut())
+        return false;
 
     QByteArray before;
     const bool existed = file.Exists();

@@ -16,7 +16,9 @@
 // NAME being the file's; not hidden, so that it is never taken for one of
 // the temporaries that writes leave), so that no write undoes another's:
 // each keeps every line another wrote before it, and one that finds another
-// at work waits for it rather than failing.
+// at work waits for it rather than failing. A write waits only so long
+// (FileLock::kWaitMs): one that finds the file held longer than that (by a
+// copy stopped while it wrote, say) stores nothing and says so.
 namespace SupPrefs {
 
 // The value stored under key (the first line of that key), or "".

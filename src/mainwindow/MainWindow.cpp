@@ -701,17 +701,21 @@ void MainWindow::SetWindowPos()
 void MainWindow::SavePositions()
 {
     App* app = App::instance();
+    const auto pref = [](const char* key, int value) {
+        return SupPrefs::Pref{QLatin1String(key), QString::number(value)};
+    };
+    QList<SupPrefs::Pref> prefs;
     if (!app->LoggingIn()) {
-        SupPrefs::PutPref(QStringLiteral("prefX"), QString::number(Left()));
-        SupPrefs::PutPref(QStringLiteral("prefY"), QString::number(Top()));
-        SupPrefs::PutPref(QStringLiteral("prefW"), QString::number(Width()));
-        SupPrefs::PutPref(QStringLiteral("prefH"), QString::number(Height()));
-        SupPrefs::PutPref(QStringLiteral("CatHeight"), QString::number(m_CatList->Height()));
+        prefs << pref("prefX", Left()) << pref("prefY", Top()) << pref("prefW", Width())
+              << pref("prefH", Height()) << pref("CatHeight", m_CatList->Height());
     }
     app->setCidx(m_CatList->ListIndex());
     app->setNIdx(m_NoteList->ListIndex());
-    SupPrefs::PutPref(QStringLiteral("CIdx"), QString::number(app->cidx()));
-    SupPrefs::PutPref(QStringLiteral("NIdx"), QString::number(app->NIdx()));
+    prefs << pref("CIdx", app->cidx()) << pref("NIdx", app->NIdx());
+    // One write for them all: a write waits a while for another copy that
+    // holds the file, and the window hides or closes only after this.
+    // Nobody asked for these, so a failure goes untold.
+    SupPrefs::PutPrefs(prefs);
 }
 
 void MainWindow::CloseApp()

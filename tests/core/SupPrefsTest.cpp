@@ -10,7 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -308,6 +310,38 @@ TEST_F(SupPrefsTest, AWriteInProgressNeverPutsBackWhatAnotherCopyStoredMeanwhile
 
     EXPECT_EQ(SupPrefs::GetPref("Location").toStdString(), moved.toStdString());
     EXPECT_EQ(SupPrefs::GetPref("FontSize").toStdString(), "14");
+}
+
+// A copy stopped while it held the file (in a terminal, say) never lets go
+// of it: a write gives up after a while and stores nothing, rather than
+// wait for good or write regardless; once that copy goes on, writes are
+// stored again.
+TEST_F(SupPrefsTest, WriteGivesUpOnACopyThatHoldsTheFileAndDoesNotLetGo)
+{
+    write("FontSize=12\nMaster=True\n");
+    bwtest::OtherCopy holder({"prefs"});
+    ASSERT_EQ(holder.ask("hold FontSize=16").toStdString(), "read");
+    holder.stop();
+
+    std::future<bool> writing =
+        std::async(std::launch::async, [] { return SupPrefs::PutPref("Master", "False"); });
+    const bool ended = writing.wait_for(std::chrono::milliseconds(bwtest::OtherCopy::boundMs())) ==
+                       std::future_status::ready;
+    if (!ended) {
+        // Lets the write that still waits end, so that the test can.
+        holder.resume();
+        holder.send("go on");
+    }
+    ASSERT_TRUE(ended) << "the write still waits for the stopped copy";
+    EXPECT_FALSE(writing.get());
+    EXPECT_EQ(contents(), "FontSize=12\nMaster=True\n") << "nothing written";
+    EXPECT_EQ(bwtest::temporariesIn(folder()), QStringList());
+
+    holder.resume();
+    holder.send("go on");
+    EXPECT_EQ(holder.readLine().toStdString(), "stored 1");
+    EXPECT_TRUE(SupPrefs::PutPref("Master", "False"));
+    EXPECT_EQ(contents(), "FontSize=16\nMaster=False\n");
 }
 
 TEST_F(SupPrefsTest, WriteFailingPartWayLeavesTheOldFileWhole)

@@ -6,6 +6,7 @@
 #include "core/App.h"
 #include "core/Globals.h"
 #include "core/SupPrefs.h"
+#include "framework/app/ModalTestHook.h"
 #include "framework/app/Screen.h"
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/Label.h"
@@ -14,6 +15,7 @@
 #include "framework/controls/TextField.h"
 #include "framework/controls/ToolButton.h"
 #include "framework/database/SQLDatabase.h"
+#include "framework/files/FileLock.h"
 #include "framework/menus/MenuBar.h"
 #include "mainwindow/MenuBar1.h"
 #include "mainwindow/Toolbar1.h"
@@ -680,6 +682,37 @@ TEST_F(MainWindowTest, CloseBoxHidesAndSavesAndTheSameWindowStays)
     EXPECT_EQ(SupPrefs::GetPref("NIdx"), "-1");
     EXPECT_EQ(MainWindow::instance(), window);
     EXPECT_EQ(app->cidx(), -1);
+}
+
+// Another copy of the program that holds the preferences and does not let
+// go of them (stopped in a terminal) holds the close box up once, for the
+// one write of the window's place, not once for each of its settings; that
+// nothing was stored goes untold, as nobody asked for it.
+TEST_F(MainWindowTest, CloseBoxWaitsOnceForACopyThatHoldsThePreferences)
+{
+    open();
+    showAndSettle();
+    window->setBounds(20, 30, 720, 400);
+    SupPrefs::PutPref("prefX", "5");
+    const QStringList before = prefLines();
+    int waits = 0;
+    FileLock::setWaitHookForTesting([&waits] { ++waits; });
+    ModalTestHook::clearShownWindows();
+    {
+        // A lock of its own in this process stands for the other copy's, as
+        // the locks belong to open files, not processes.
+        const FileLock held(SupPrefs::PrefFileName() + ".lock");
+        window->widget()->close();
+    }
+    FileLock::setWaitHookForTesting({});
+    EXPECT_FALSE(window->Visible());
+    EXPECT_EQ(waits, 1);
+    EXPECT_TRUE(ModalTestHook::shownWindows().empty());
+    EXPECT_EQ(prefLines(), before);
+
+    window->Show();
+    window->widget()->close();
+    EXPECT_EQ(SupPrefs::GetPref("prefX"), "20") << "stored once the file is free";
 }
 
 TEST_F(MainWindowTest, SavePositionsDuringALogInKeepsTheGeometry)

@@ -16,6 +16,8 @@
 #include <QPrinter>
 #include <gtest/gtest.h>
 
+#include "support/FreshHome.h"
+#include "support/KillAtStep.h"
 #include "support/Pdf.h"
 #include "support/QtPrinters.h"
 
@@ -366,5 +368,52 @@ TEST_F(PrintTest, PrintThatCannotBeWrittenIsTold)
             EXPECT_TRUE(shown.empty());
             EXPECT_EQ(bwtest::pdfPageTexts(c.output), QStringList{"Plans"});
         }
+    }
+}
+
+// The note's print to a PDF file, killed at any step of putting its file in
+// place: the file of that name is as it was (or absent) until the new one
+// took its place, then the whole new one; a temporary name beside it only
+// for the instant a file is replaced.
+TEST_F(PrintTest, PrintKilledAtAnyStepLeavesTheOldFileOrTheWholeNewOne)
+{
+    bwtest::FreshHome home;
+    home.shareWithChildProcesses();
+    const QString folder = home.path() + "/prints";
+    const QString out = folder + "/note.pdf";
+    const QByteArray old = "%PDF-1.4 printed earlier";
+    setPrintDialogAnswerForTesting([this, &out](QPrinter& printer) {
+        choose(printer, {});
+        printer.setOutputFileName(out);
+        return true;
+    });
+    showNote("Plans");
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "replacing a file" : "a new file");
+        bwtest::killAtEachStep(
+            [&] {
+                QDir(folder).removeRecursively();
+                ASSERT_TRUE(QDir().mkpath(folder));
+                if (replacing) {
+                    QFile file(out);
+                    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+                }
+            },
+            [this] { window->HandlePrint(); },
+            [&](PendingFile::Step step) {
+                const bool placed = !replacing && step == PendingFile::Step::Linked;
+                const bool named = replacing && (step == PendingFile::Step::Linked ||
+                                                 step == PendingFile::Step::Renaming);
+                EXPECT_EQ(bwtest::temporariesIn(folder).size(), named ? 1 : 0);
+                QFile file(out);
+                if (placed) {
+                    EXPECT_EQ(bwtest::pdfPageTexts(out), QStringList{"Plans"});
+                } else if (replacing) {
+                    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                    EXPECT_EQ(file.readAll(), old);
+                } else {
+                    EXPECT_FALSE(file.exists());
+                }
+            });
     }
 }

@@ -12,6 +12,7 @@
 #include "framework/controls/TabPanel.h"
 #include "framework/controls/TextField.h"
 #include "framework/database/SQLDatabase.h"
+#include "framework/files/FileLock.h"
 #include "framework/files/PendingFile.h"
 #include "framework/graphics/Fonts.h"
 #include "framework/platform/ColorPicker.h"
@@ -311,6 +312,10 @@ TEST_F(PrefsWindowTest, OkThatCannotStoreSaysSoAndKeepsTheWindowAsTheUserSetIt)
              return std::shared_ptr<void>(
                  nullptr, [](void*) { PendingFile::setFolderFlushErrorForTesting(0); });
          }},
+        // A lock of its own in this process stands for another copy's, as
+        // the locks belong to open files, not processes.
+        {"another copy holds the file and does not let go",
+         [] { return std::make_shared<FileLock>(SupPrefs::PrefFileName() + ".lock"); }},
         {"a folder where the file belongs",
          [] {
              const QString path = SupPrefs::PrefFileName();

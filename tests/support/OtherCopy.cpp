@@ -1,10 +1,17 @@
 #include "support/OtherCopy.h"
 
+#include <csignal>
+
 namespace bwtest {
 
 namespace {
 // Longer in a build whose tests run slower (with sanitizers).
 constexpr int kBoundMs = 30000 * BW_TEST_TIMEOUT_SCALE;
+}
+
+int OtherCopy::boundMs()
+{
+    return kBoundMs;
 }
 
 OtherCopy::OtherCopy(const QStringList& arguments)
@@ -18,6 +25,7 @@ OtherCopy::~OtherCopy()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
+    resume();
     m_process.closeWriteChannel();
     if (!m_process.waitForFinished(kBoundMs))
         kill();
@@ -48,6 +56,18 @@ void OtherCopy::kill()
 {
     m_process.kill();
     m_process.waitForFinished(kBoundMs);
+}
+
+void OtherCopy::stop()
+{
+    if (m_process.processId() > 0)
+        ::kill(pid_t(m_process.processId()), SIGSTOP);
+}
+
+void OtherCopy::resume()
+{
+    if (m_process.processId() > 0)
+        ::kill(pid_t(m_process.processId()), SIGCONT);
 }
 
 } // namespace bwtest

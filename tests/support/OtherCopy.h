@@ -18,8 +18,12 @@ public:
     OtherCopy(const OtherCopy&) = delete;
     OtherCopy& operator=(const OtherCopy&) = delete;
 
+    // A generous bound on anything another process is waited for, longer
+    // in a build whose tests run slower.
+    static int boundMs();
+
     // Its next line of output, without the line end; empty when it ended
-    // or said nothing within a generous bound.
+    // or said nothing within boundMs.
     QString readLine();
     // Sends a line without waiting for a reply.
     void send(const QString& line);
@@ -27,6 +31,10 @@ public:
     QString ask(const QString& line);
     // Kills it (SIGKILL) where it stands, as a crash would.
     void kill();
+    // Stops it where it stands (SIGSTOP), as a user stopping it in a
+    // terminal would, with whatever it holds, until resume (SIGCONT).
+    void stop();
+    void resume();
 
 private:
     QProcess m_process;

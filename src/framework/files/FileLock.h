@@ -16,13 +16,30 @@
 // the same path in this process waits as well. Where the lock file cannot be
 // made, or the file system takes no locks, nothing is held and nothing
 // waits: no other writer can hold one there either.
+//
+// A holder may never let go (a copy of the program stopped in a terminal, a
+// machine that died holding it over NFS), so the wait is bounded: a writer
+// that finds the lock held for longer than kWaitMs gives up and must not
+// write at all (TimedOut). The wait is the kernel's own, which hands the
+// lock over the moment it is let go; a timer ends it with a signal to the
+// waiting thread, SIGRTMIN + 2, which the framework takes for itself.
 class FileLock {
 public:
-    // Waits until the lock on path is free, then takes it.
+    // Several times the longest another copy was seen to hold it while both
+    // stored settings without a pause on a busy machine (under a second):
+    // only a holder that is stuck keeps it that long.
+    static constexpr int kWaitMs = 2000;
+
+    // Takes the lock on path, waiting at most kWaitMs while another holds
+    // it.
     explicit FileLock(const QString& path);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
+
+    // Whether another held the lock for the whole wait: nothing is held
+    // then, and the caller must not write.
+    bool TimedOut() const { return m_timedOut; }
 
     // Runs hook whenever a FileLock finds its lock held by another and is
     // about to wait (an empty function ends it), so that a test can let the
@@ -31,4 +48,5 @@ public:
 
 private:
     int m_fd = -1;
+    bool m_timedOut = false;
 };

@@ -181,6 +181,33 @@ std::unique_ptr<PendingFile> PendingFile::Create(const QString& folder, const QS
     return nullptr;
 }
 
+std::unique_ptr<PendingFile> PendingFile::CreateFor(const QString& path, QString* target,
+                                                    int* mode, int* error)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    if (info.isSymLink())
+        info.setFile(path);
+
+    *mode = -1;
+    const QByteArray native = QFile::encodeName(info.absoluteFilePath());
+    struct stat existing {};
+    if (::stat(native.constData(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode)) {
+            *error = EISDIR;
+            return nullptr;
+        }
+        if (::access(native.constData(), W_OK) != 0) {
+            *error = EACCES;
+            return nullptr;
+        }
+        *mode = int(existing.st_mode & 0777);
+    }
+    *target = info.absoluteFilePath();
+    return Create(info.absolutePath(), info.fileName(), *mode < 0 ? 0666 : 0600, error);
+}
+
 PendingFile::~PendingFile()
 {
     if (m_fd < 0)

@@ -25,6 +25,15 @@ public:
     // number in *error when it cannot be made.
     static std::unique_ptr<PendingFile> Create(const QString& folder, const QString& name,
                                                mode_t mode, int* error);
+    // A new file to take the place of the file at path, or to be made
+    // there. A link at path is followed: the file it names is replaced, and
+    // the link stays. A folder, or a file that may not be written, is not
+    // replaced (nil, with EISDIR or EACCES in *error). *target is where Place
+    // is to put the file, and *mode what Flush is to give it: the replaced
+    // file's mode (the new file stays private until then), or -1 for a new
+    // file, made as the umask says.
+    static std::unique_ptr<PendingFile> CreateFor(const QString& path, QString* target, int* mode,
+                                                  int* error);
     // Discards the file unless Place gave it its name.
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;

@@ -2,11 +2,6 @@
 
 #include "framework/files/PendingFile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 qint64& failAfterBytes()
@@ -38,32 +33,15 @@ std::unique_ptr<TextOutputStream> TextOutputStream::Create(const FolderItem& fil
 {
     if (file.isNull() || file.Directory())
         return nullptr;
-    // A link is followed: the file it points at is replaced and the link
-    // stays a link.
-    QFileInfo target(file.AbsolutePath());
-    for (int depth = 0; depth < 128 && target.isSymLink(); ++depth)
-        target.setFile(target.symLinkTarget());
-    if (target.isSymLink())
-        target.setFile(file.AbsolutePath());
-
-    // A file that may not be written is not replaced either; one that is
-    // replaced gives the new file its mode, which stays private until then.
-    // A new file is made as the umask says.
+    QString target;
     int mode = -1;
-    const QByteArray path = QFile::encodeName(target.absoluteFilePath());
-    struct stat info {};
-    if (::stat(path.constData(), &info) == 0) {
-        if (S_ISDIR(info.st_mode) || ::access(path.constData(), W_OK) != 0)
-            return nullptr;
-        mode = int(info.st_mode & 0777);
-    }
     int error = 0;
-    std::unique_ptr<PendingFile> pending = PendingFile::Create(
-        target.absolutePath(), target.fileName(), mode < 0 ? 0666 : 0600, &error);
+    std::unique_ptr<PendingFile> pending =
+        PendingFile::CreateFor(file.AbsolutePath(), &target, &mode, &error);
     if (!pending)
         return nullptr;
     return std::unique_ptr<TextOutputStream>(
-        new TextOutputStream(std::move(pending), target.absoluteFilePath(), mode));
+        new TextOutputStream(std::move(pending), target, mode));
 }
 
 void TextOutputStream::Write(const QString& text)

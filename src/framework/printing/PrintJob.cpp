@@ -1,5 +1,7 @@
 #include "framework/printing/PrintJob.h"
 
+#include "framework/files/PendingFile.h"
+
 #include <QFile>
 #include <QPrinter>
 #include <QtMath>
@@ -74,7 +76,7 @@ void PrintJob::printPage()
     // begin fails when the output file cannot be opened or the printer
     // cannot be started, newPage and end when the printer fails later on,
     // and the printer's state tells of an error on the way.
-    if (m_pagesKept == 1 ? !m_painter.begin(m_printer.get()) : !m_printer->newPage()) {
+    if (m_pagesKept == 1 ? !begin() : !m_printer->newPage()) {
         m_failed = true;
         return;
     }
@@ -85,6 +87,39 @@ void PrintJob::printPage()
         op(m_painter);
         m_painter.restore();
     }
+}
+
+bool PrintJob::begin()
+{
+    m_chosenName = m_printer->outputFileName();
+    if (!m_chosenName.isEmpty()) {
+        // Qt writes its output file as the pages come, under the name it is
+        // given: it is given the pending file's, never the one chosen.
+        int error = 0;
+        m_file = PendingFile::CreateFor(m_chosenName, &m_placeAt, &m_mode, &error);
+        if (!m_file)
+            return false;
+        m_printer->setOutputFileName(m_file->Path());
+    }
+    return m_painter.begin(m_printer.get());
+}
+
+bool PrintJob::end()
+{
+    bool ok = !m_failed;
+    if (m_painter.isActive() && !m_painter.end())
+        ok = false;
+    // A printer that fails after the printing system took the job tells
+    // nobody.
+    ok = ok && m_printer->printerState() != QPrinter::Error;
+    if (!m_file)
+        return ok;
+    // On Linux a printer's output file is a PDF file, whatever the format.
+    ok = ok && pdfFileIsWhole(m_file->Path());
+    m_printer->setOutputFileName(m_chosenName);
+    ok = ok && m_file->Flush(m_mode) == 0 && m_file->Place(m_placeAt, true) == 0;
+    m_file.reset();
+    return ok;
 }
 
 bool PrintJob::finish()
@@ -99,15 +134,6 @@ bool PrintJob::finish()
         m_printed = true;
         return m_printed;
     }
-    // A printer that fails after the printing system took the job tells
-    // nobody.
-    bool ok = !m_failed;
-    if (m_painter.isActive() && !m_painter.end())
-        ok = false;
-    ok = ok && m_printer->printerState() != QPrinter::Error;
-    if (ok && m_printer->outputFormat() == QPrinter::PdfFormat &&
-        !m_printer->outputFileName().isEmpty())
-        ok = pdfFileIsWhole(m_printer->outputFileName());
-    m_printed = ok;
+    m_printed = end();
     return m_printed;
 }

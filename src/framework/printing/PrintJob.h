@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QPainter>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class PendingFile;
 class QPrinter;
 
 // The pages of one print job, drawn in points from the top left of the
@@ -18,6 +20,11 @@ class QPrinter;
 // that keeps no page never starts the printer, which would otherwise write
 // an empty page (or an empty file). A page kept is painted at once and its
 // drawing let go, so that a job of any length holds one page at a time.
+//
+// Output to a file is written to a PendingFile beside it, which takes the
+// file's name only once the job ended whole: a job cut short (a failure, a
+// process killed or ended at log-out while it prints) leaves the file of
+// that name as it was, or none.
 class PrintJob {
 public:
     using PaintOp = std::function<void(QPainter&)>;
@@ -48,16 +55,21 @@ public:
     int pagesKept() const;
 
     // Ends the job: hands the page in progress to the printer unless it was
-    // dropped, and lets the printer go. False when the printer did not take
-    // every page kept (an output file that cannot be opened
-    // or was cut short, a printer that reports an error); a job that keeps
-    // no page prints nothing and succeeds. Drawing after the end is not
-    // printed, and a second call answers what the first did.
+    // dropped, and lets the printer go; an output file then takes its name.
+    // False when the printer did not take every page kept (an output file
+    // that cannot be made, written whole or put in place, a printer that
+    // reports an error); a job that keeps no page prints nothing and
+    // succeeds. Drawing after the end is not printed, and a second call
+    // answers what the first did.
     bool finish();
 
 private:
     // Paints the page in progress as the next page printed.
     void printPage();
+    // Starts the printer, on a PendingFile when it prints to a file.
+    bool begin();
+    // Ends the printer, and puts its file in place when it printed whole.
+    bool end();
 
     std::shared_ptr<QPrinter> m_printer;
     int m_copies;
@@ -68,6 +80,13 @@ private:
     // Active from the first page kept to the end of the job.
     QPainter m_painter;
     int m_pagesKept = 0;
+    // While it prints to a file: the file written, the name chosen for it
+    // (which the printer gets back at the end), and where it goes (the file
+    // a link there names).
+    std::unique_ptr<PendingFile> m_file;
+    QString m_chosenName;
+    QString m_placeAt;
+    int m_mode = -1;
     // The printer refused a page: the rest are not painted.
     bool m_failed = false;
     bool m_finished = false;

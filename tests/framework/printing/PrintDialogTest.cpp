@@ -1,16 +1,25 @@
+#include "framework/files/PendingFile.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/platform/TerminationSignal.h"
 #include "framework/printing/PrintDialog.h"
 #include "framework/printing/PrinterSetup.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <climits>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 
+#include "support/FileMode.h"
 #include "support/FileSizeLimit.h"
+#include "support/FreshHome.h"
+#include "support/KillAtStep.h"
 #include "support/Pdf.h"
 #include "support/QtPrinters.h"
 
@@ -151,11 +160,17 @@ TEST_F(PrintDialogTest, PagesKeptAreTheOnesPrinted)
     for (const PageCase& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(pdf);
+        int filesOpened = 0;
+        PendingFile::setStepHookForTesting([&filesOpened](PendingFile::Step step) {
+            filesOpened += int(step == PendingFile::Step::Opened);
+        });
         std::unique_ptr<Graphics> g = printToPdf();
         ASSERT_NE(g, nullptr);
         c.draw(*g);
-        EXPECT_EQ(QFile::exists(pdf), c.keptBeforeTheEnd)
+        PendingFile::setStepHookForTesting({});
+        EXPECT_EQ(filesOpened, c.keptBeforeTheEnd ? 1 : 0)
             << "a page reaches the printer once it is kept, and none before";
+        EXPECT_FALSE(QFile::exists(pdf)) << "the file takes its name only once the job ended";
         g.reset();
         if (c.printed.isEmpty())
             EXPECT_FALSE(QFile::exists(pdf));
@@ -221,15 +236,23 @@ TEST_F(PrintDialogTest, EndPrintJobAnswersWhetherThePrinterTookThePages)
         QString output;
         bool draws;
         bool printed;
+        bool named; // whether a file has the output's name afterwards
         qint64 diskSpace = 0; // 0: as much as it takes
+        int folderFlushError = 0;
     } cases[] = {
-        {"a writable file", pdf, true, true},
-        {"under a regular file", regular.fileName() + "/x.pdf", true, false},
-        {"in a folder that does not exist", QDir::home().filePath("missing/x.pdf"), true, false},
-        {"a disk that fills up while the file is written", pdf, true, false, 1000},
+        {"a writable file", pdf, true, true, true},
+        {"under a regular file", regular.fileName() + "/x.pdf", true, false, false},
+        {"in a folder that does not exist", QDir::home().filePath("missing/x.pdf"), true, false,
+         false},
+        {"a folder of that name", QDir::home().filePath("folder.pdf"), true, false, true},
+        // The file cut short is no PDF file: it never takes the name.
+        {"a disk that fills up while the file is written", pdf, true, false, false, 1000},
+        // The file has its name, but a power cut may yet take it away.
+        {"a folder that cannot be flushed once the file is in it", pdf, true, false, true, 0, EIO},
         {"no page kept: nothing to write, nothing wrong", regular.fileName() + "/x.pdf", false,
-         true},
+         true, false},
     };
+    ASSERT_TRUE(QDir::home().mkpath("folder.pdf"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(pdf);
@@ -243,9 +266,14 @@ TEST_F(PrintDialogTest, EndPrintJobAnswersWhetherThePrinterTookThePages)
             std::optional<bwtest::FileSizeLimit> limit;
             if (c.diskSpace > 0)
                 limit.emplace(c.diskSpace);
+            PendingFile::setFolderFlushErrorForTesting(c.folderFlushError);
             EXPECT_EQ(g->EndPrintJob(), c.printed);
+            PendingFile::setFolderFlushErrorForTesting(0);
         }
         EXPECT_EQ(g->EndPrintJob(), c.printed) << "asked again";
+        EXPECT_EQ(QFileInfo::exists(c.output), c.named);
+        EXPECT_EQ(setup.printer()->outputFileName(), c.output)
+            << "the printer is left with the name chosen";
         if (c.printed && c.draws) {
             EXPECT_EQ(bwtest::pdfPageTexts(c.output), QStringList{"A"});
         }
@@ -256,4 +284,99 @@ TEST_F(PrintDialogTest, EndPrintJobAnswersWhetherThePrinterTookThePages)
             EXPECT_EQ(bwtest::pdfPageTexts(c.output), QStringList{"A"}) << "nothing printed twice";
         }
     }
+}
+
+// A print to a file that ends part way, killed or ended at log-out while its
+// pages still come (the grace runs out on a main thread busy printing),
+// leaves the file of that name as it was, or none: never a PDF file cut
+// short. What it wrote goes with it, or, where the file system makes no
+// nameless files, lies under a hidden temporary name that the next print of
+// that name removes; that print is whole.
+TEST(PrintEndedPartWayTest, LeavesTheFileOfItsNameAsItWasAndTheNextPrintWhole)
+{
+    bwtest::FreshHome home;
+    home.shareWithChildProcesses();
+    const QString folder = home.path() + "/prints";
+    const QString out = folder + "/out.pdf";
+    const QByteArray old = "%PDF-1.4 printed earlier";
+    struct Case {
+        bool atLogOut; // else killed
+        bool replacing;
+        bool namelessFiles;
+    };
+    std::vector<Case> cases;
+    for (const bool atLogOut : {false, true})
+        for (const bool replacing : {false, true})
+            for (const bool namelessFiles : {true, false})
+                cases.push_back({atLogOut, replacing, namelessFiles});
+    PrinterSetup setup;
+    setPrintDialogAnswerForTesting([&out](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out);
+        return true;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.atLogOut ? "ended at log-out" : "killed") << ", "
+                     << (c.replacing ? "replacing a file" : "a new file") << ", "
+                     << (c.namelessFiles ? "nameless files" : "no nameless files"));
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (c.replacing) {
+            QFile file(out);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+            file.close();
+            ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadGroup));
+        }
+        PendingFile::setUnnamedErrorForTesting(c.namelessFiles ? 0 : EOPNOTSUPP);
+
+        // The grace ends the process as a normal exit would.
+        const std::function<bool(int)> ended =
+            c.atLogOut ? std::function<bool(int)>(::testing::ExitedWithCode(0))
+                       : std::function<bool(int)>(::testing::KilledBySignal(SIGKILL));
+        EXPECT_EXIT(
+            {
+                if (c.atLogOut)
+                    TerminationSignal::instance()->setGracePeriod(1000);
+                std::unique_ptr<Graphics> g = OpenPrinterDialog(setup, nullptr);
+                for (int page = 1;; ++page) {
+                    if (page > 1)
+                        g->NextPage();
+                    label(*g, QString("page %1").arg(page));
+                    // Pages 1 and 2 are in the file by now.
+                    if (page == 3)
+                        std::raise(c.atLogOut ? SIGTERM : SIGKILL);
+                }
+            },
+            ended, "");
+
+        QFile file(out);
+        if (c.replacing) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), old);
+            file.close();
+        } else {
+            EXPECT_FALSE(file.exists());
+        }
+        const QStringList left = bwtest::temporariesIn(folder);
+        EXPECT_EQ(left.size(), c.namelessFiles ? 0 : 1) << left.join(", ").toStdString();
+        QStringList others = bwtest::entriesOf(folder);
+        for (const QString& name : left + QStringList{"out.pdf"})
+            others.removeAll(name);
+        EXPECT_EQ(others, QStringList());
+
+        std::unique_ptr<Graphics> g = OpenPrinterDialog(setup, nullptr);
+        ASSERT_NE(g, nullptr);
+        label(*g, "whole");
+        EXPECT_TRUE(g->EndPrintJob());
+        g.reset();
+        EXPECT_EQ(bwtest::pdfPageTexts(out), QStringList{"whole"});
+        EXPECT_EQ(bwtest::entriesOf(folder), QStringList{"out.pdf"});
+        if (c.replacing) {
+            EXPECT_EQ(bwtest::fileMode(out), 0640) << "the file replaced keeps its mode";
+        }
+    }
+    PendingFile::setUnnamedErrorForTesting(0);
+    setPrintDialogAnswerForTesting(nullptr);
 }
