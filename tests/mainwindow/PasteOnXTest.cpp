@@ -1,6 +1,7 @@
 #include "support/NotesProgram.h"
 
 #include "controls/undoEditFieldClass.h"
+#include "dialogs/FindWindow.h"
 #include "framework/controls/TextArea.h"
 #include "framework/controls/TextField.h"
 #include "framework/controls/ToolButton.h"
@@ -477,6 +478,62 @@ TEST_F(PasteOnXSlowOwner, ALateTextIsDroppedWhereAnythingChangedSinceThePaste)
         EXPECT_EQ(window->edNote()->Text(), change.note);
     }
 }
+
+// A program of another toolkit may offer its text in one format alone.
+// Every paste takes what Qt's own paste (a bare QLineEdit's) takes of it,
+// decoded by the charset the format names, in the note editor and in the
+// find dialog's field alike.
+struct FormatCase {
+    const char* name;
+    QString format; // the one format the owner offers
+    QString pasted; // what Qt's own paste takes of kFormatWords
+};
+
+const QString kFormatWords = QStringLiteral("Grüße, déjà vu");
+
+void PrintTo(const FormatCase& format, std::ostream* out)
+{
+    *out << format.name;
+}
+
+class PasteOnXFormat : public PasteOnXNote, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(PasteOnXFormat, APasteTakesTheTextAsQtsOwnPasteDoes)
+{
+    const FormatCase& format = GetParam();
+    ClipboardOwner owner("as:" + format.format + ":" + kFormatWords);
+    QLineEdit bare;
+    bare.paste();
+    ASSERT_EQ(bare.text(), format.pasted) << "what Qt's own paste takes";
+    if (!format.pasted.isEmpty()) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] {
+                window->ToolbarStatus();
+                return paste()->Enabled();
+            },
+            10000))
+            << "the toolbar's Paste";
+    }
+
+    EXPECT_EQ(pastedIntoNote(), format.pasted);
+    runFindWindow([&format](FindWindow* find) {
+        auto* field = static_cast<QLineEdit*>(find->edFind()->widget());
+        find->edFind()->setText("ab");
+        field->setFocus();
+        field->end(false);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), "ab" + format.pasted) << "the find field";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, PasteOnXFormat,
+    ::testing::Values(
+        FormatCase{"PlainTextInUtf8", "text/plain;charset=utf-8", kFormatWords},
+        FormatCase{"PlainTextNamingNoCharset", "text/plain", kFormatWords},
+        // Qt names no other charset: its paste takes nothing of this one.
+        FormatCase{"PlainTextInLatin1", "text/plain;charset=iso-8859-1", QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 using PasteOnXOwnerQuestions = PasteOnXNote;
 
