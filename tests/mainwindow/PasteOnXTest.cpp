@@ -669,7 +669,7 @@ TEST_P(PasteOnXLateText, GoesOnlyIntoTheNoteAndFieldThatAskedForIt)
         ASSERT_EQ(place.text(), asked) << "the owner takes longer than a paste waits";
         late.move(this);
         const QString shown = place.text();
-        ASSERT_EQ(shown.contains("pasted"), false) << "the owner takes longer than the move";
+        ASSERT_FALSE(shown.contains("pasted")) << "the owner takes longer than the move";
 
         // A paste elsewhere gets the same text when it comes: by then the
         // late one has gone in or been dropped.
