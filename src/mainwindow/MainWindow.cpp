@@ -74,6 +74,18 @@ MainWindow* MainWindow::instance()
     return theInstance();
 }
 
+void MainWindow::setSaveThisRecord(int id)
+{
+    m_saveThisRecord = id;
+    // The note area's fields serve every note in turn, and two notes may
+    // read the same. A paste asked in one note whose text comes late must
+    // go into no other: the fields carry the shown note's ID, and showing a
+    // note sets their texts, which a late paste counts even when equal.
+    m_edNote->setContentId(id);
+    m_edDescription->setContentId(id);
+    m_edSecureCode->setContentId(id);
+}
+
 // --- construction ---------------------------------------------------------------------
 
 void MainWindow::Layout()

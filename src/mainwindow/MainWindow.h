@@ -58,7 +58,8 @@ public:
     int defHeight() const { return m_defHeight; }
     void setDefHeight(int height) { m_defHeight = height; }
     int SaveThisRecord() const { return m_saveThisRecord; }
-    void setSaveThisRecord(int id) { m_saveThisRecord = id; }
+    // Also names the note to the note area's fields (their contentId).
+    void setSaveThisRecord(int id);
     bool Modified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
     int SaveToCat() const { return m_saveToCat; }

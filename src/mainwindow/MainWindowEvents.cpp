@@ -250,7 +250,11 @@ void MainWindow::edDescription_LostFocus(TextArea* control)
     DontAskScope dontAsk;
 
     const Date now = Date::Now();
-    control->setText(Trim(control->Text()));
+    // Set only when trimming changes it: a paste whose text is late still
+    // goes into the description the user has just left.
+    const QString trimmed = Trim(control->Text());
+    if (trimmed != control->Text())
+        control->setText(trimmed);
     if (control->Text().isEmpty())
         control->setText(MakeTimeStamp(&now));
     SaveNote();

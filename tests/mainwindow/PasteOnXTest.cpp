@@ -1,6 +1,9 @@
 #include "support/NotesProgram.h"
 
 #include "controls/undoEditFieldClass.h"
+#include "dialogs/FindWindow.h"
+#include "framework/controls/LineEditWidget.h"
+#include "framework/controls/Listbox.h"
 #include "framework/controls/TextArea.h"
 #include "framework/controls/TextField.h"
 #include "framework/controls/ToolButton.h"
@@ -8,6 +11,7 @@
 #include "mainwindow/Toolbar1.h"
 #include "framework/menus/MenuItem.h"
 #include "framework/platform/ClipboardWatch.h"
+#include "support/Mouse.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,6 +23,7 @@
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTest>
+#include <QTreeWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <csignal>
 #include <functional>
@@ -477,6 +482,233 @@ TEST_F(PasteOnXSlowOwner, ALateTextIsDroppedWhereAnythingChangedSinceThePaste)
         EXPECT_EQ(window->edNote()->Text(), change.note);
     }
 }
+
+// A program of another toolkit may offer its text in one format alone.
+// Every paste takes what Qt's own paste (a bare QLineEdit's) takes of it,
+// decoded by the charset the format names, in the note editor and in the
+// find dialog's field alike.
+struct FormatCase {
+    const char* name;
+    QString format; // the one format the owner offers
+    QString pasted; // what Qt's own paste takes of kFormatWords
+};
+
+const QString kFormatWords = QStringLiteral("Grüße, déjà vu");
+
+void PrintTo(const FormatCase& format, std::ostream* out)
+{
+    *out << format.name;
+}
+
+class PasteOnXFormat : public PasteOnXNote, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(PasteOnXFormat, APasteTakesTheTextAsQtsOwnPasteDoes)
+{
+    const FormatCase& format = GetParam();
+    ClipboardOwner owner("as:" + format.format + ":" + kFormatWords);
+    QLineEdit bare;
+    bare.paste();
+    ASSERT_EQ(bare.text(), format.pasted) << "what Qt's own paste takes";
+    if (!format.pasted.isEmpty()) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] {
+                window->ToolbarStatus();
+                return paste()->Enabled();
+            },
+            10000))
+            << "the toolbar's Paste";
+    }
+
+    EXPECT_EQ(pastedIntoNote(), format.pasted);
+    runFindWindow([&format](FindWindow* find) {
+        auto* field = static_cast<QLineEdit*>(find->edFind()->widget());
+        find->edFind()->setText("ab");
+        field->setFocus();
+        field->end(false);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), "ab" + format.pasted) << "the find field";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, PasteOnXFormat,
+    ::testing::Values(
+        FormatCase{"PlainTextInUtf8", "text/plain;charset=utf-8", kFormatWords},
+        FormatCase{"PlainTextNamingNoCharset", "text/plain", kFormatWords},
+        // Qt names no other charset: its paste takes nothing of this one.
+        FormatCase{"PlainTextInLatin1", "text/plain;charset=iso-8859-1", QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The note area's fields serve every note in turn, and two notes may read
+// the same in them. A text that comes late goes into the note and the field
+// that asked for it, unchanged since, and into no other: not into another
+// note shown meanwhile, however alike, nor into the same note shown again.
+class PasteOnXLateText;
+
+struct LateCase {
+    const char* name;
+    // Sets the scene, before the paste in note A.
+    std::function<void(PasteOnXLateText*)> prepare;
+    // Done while the text is late.
+    std::function<void(PasteOnXLateText*)> move;
+    bool goesIn; // the text goes into A's field
+};
+
+void PrintTo(const LateCase& late, std::ostream* out)
+{
+    *out << late.name;
+}
+
+class PasteOnXLateText : public bwtest::NotesProgramTest,
+                         public ::testing::WithParamInterface<LateCase> {
+public:
+    // Longer than a paste waits and than a move takes, shorter than a late
+    // text is kept.
+    static constexpr int kAnswerMs = 2500;
+    static_assert(kAnswerMs > ClipboardWatch::kPasteBoundMs + 1000 &&
+                  kAnswerMs < ClipboardWatch::kPasteKeptMs);
+    static constexpr int kWaitMs = 10000 * BW_TEST_TIMEOUT_SCALE;
+
+    // A click at the middle of the note's row.
+    void clickNote(qint64 id)
+    {
+        Listbox* notes = window->NoteList();
+        auto* tree = static_cast<QTreeWidget*>(notes->widget());
+        const int row = rowOfId(notes, id);
+        ASSERT_GE(row, 0) << id;
+        const QPoint at =
+            tree->viewport()->mapTo(tree, tree->visualItemRect(tree->topLevelItem(row)).center());
+        bwtest::mouseClick(notes, at.x(), at.y());
+        ASSERT_EQ(window->SaveThisRecord(), id);
+    }
+    void focusNoteList()
+    {
+        window->NoteList()->SetFocus();
+        ASSERT_TRUE(window->NoteList()->HasFocus());
+    }
+    // Ctrl+N, a new note shown.
+    void newNote()
+    {
+        const qint64 before = newestNote();
+        QTest::keyClick(window->widget()->windowHandle(), Qt::Key_N, Qt::ControlModifier);
+        ASSERT_NE(newestNote(), before);
+        ASSERT_EQ(window->SaveThisRecord(), newestNote());
+    }
+    // Notes > Duplicate on the shown note; the copy is kept in copy.
+    void duplicate()
+    {
+        window->runEnablingPass();
+        ASSERT_TRUE(window->dispatchMenuItem("miDuplicateNote"));
+        copy = newestNote();
+        ASSERT_EQ(stored(copy, "Description"), "Same");
+    }
+    qint64 newestNote() const { return storedValue("SELECT MAX(ID) FROM Notes").toLongLong(); }
+
+    qint64 a = -1;
+    qint64 b = -1;
+    qint64 copy = -1;
+
+protected:
+    void SetUp() override
+    {
+        bwtest::NotesProgramTest::SetUp();
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+        const qint64 cat = addCategory("Work");
+        a = addNote(cat, "Same");
+        b = addNote(cat, "Same");
+        startProgram();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget(), kWaitMs));
+        owner = std::make_unique<ClipboardOwner>("text:pasted", ClipboardOwner::Running,
+                                                 "slow:" + QString::number(kAnswerMs));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                window->ToolbarStatus();
+                return window->Toolbar11()->btnPaste()->Enabled();
+            },
+            kWaitMs));
+    }
+    void TearDown() override
+    {
+        owner.reset();
+        bwtest::NotesProgramTest::TearDown();
+    }
+
+    std::unique_ptr<ClipboardOwner> owner;
+};
+
+TEST_P(PasteOnXLateText, GoesOnlyIntoTheNoteAndFieldThatAskedForIt)
+{
+    const LateCase& late = GetParam();
+    auto* editor = static_cast<QPlainTextEdit*>(window->edNote()->widget());
+    auto* description = static_cast<QLineEdit*>(window->edDescription()->widget());
+    auto* secureCode = static_cast<QLineEdit*>(window->edSecureCode()->widget());
+    struct Place {
+        const char* name;
+        QWidget* widget;
+        std::function<void()> caretToEnd;
+        std::function<QString()> text;
+    };
+    const Place places[] = {
+        {"note editor", editor, [editor] { editor->moveCursor(QTextCursor::End); },
+         [this] { return window->edNote()->Text(); }},
+        {"description", description, [description] { description->end(false); },
+         [description] { return description->text(); }},
+        {"secure code", secureCode, [secureCode] { secureCode->end(false); },
+         [secureCode] { return secureCode->text(); }},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        clickNote(a);
+        if (late.prepare)
+            late.prepare(this);
+        ASSERT_EQ(window->SaveThisRecord(), a);
+        const QString asked = place.text();
+        place.widget->setFocus();
+        place.caretToEnd();
+        QTest::keyClick(place.widget, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(place.text(), asked) << "the owner takes longer than a paste waits";
+        late.move(this);
+        const QString shown = place.text();
+        ASSERT_FALSE(shown.contains("pasted")) << "the owner takes longer than the move";
+
+        // A paste elsewhere gets the same text when it comes: by then the
+        // late one has gone in or been dropped.
+        LineEditWidget elsewhere;
+        LineEditWidget::pasteInto(&elsewhere);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return elsewhere.text() == "pasted"; }, kWaitMs));
+        QApplication::processEvents();
+        if (late.goesIn) {
+            EXPECT_EQ(place.text(), asked + "pasted");
+        } else {
+            EXPECT_EQ(place.text(), shown);
+            window->SaveNote();
+            EXPECT_EQ(storedCount("Description LIKE '%pasted%' OR Note LIKE '%pasted%' OR "
+                                  "SecureCode LIKE '%pasted%'"),
+                      0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, PasteOnXLateText,
+    ::testing::Values(
+        LateCase{"NothingDone", nullptr, [](PasteOnXLateText*) {}, true},
+        // Leaving the description tidies it, which sets no text unless the
+        // tidying changes it.
+        LateCase{"TheFocusMovedToTheNoteList", nullptr,
+                 [](PasteOnXLateText* t) { t->focusNoteList(); }, true},
+        LateCase{"AnotherNoteClicked", nullptr, [](PasteOnXLateText* t) { t->clickNote(t->b); },
+                 false},
+        LateCase{"AnotherNoteClickedAndBack", nullptr,
+                 [](PasteOnXLateText* t) {
+                     t->clickNote(t->b);
+                     t->clickNote(t->a);
+                 },
+                 false},
+        LateCase{"NewNote", nullptr, [](PasteOnXLateText* t) { t->newNote(); }, false},
+        LateCase{"TheCopyDuplicateMadeClicked", [](PasteOnXLateText* t) { t->duplicate(); },
+                 [](PasteOnXLateText* t) { t->clickNote(t->copy); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 using PasteOnXOwnerQuestions = PasteOnXNote;
 

@@ -16,15 +16,7 @@ bool pastedByWatch(QLineEdit* edit, QClipboard::Mode mode)
 {
     ClipboardWatch::PasteTarget target;
     target.widget = edit;
-    target.spot = [edit] {
-        const int position = edit->cursorPosition();
-        int anchor = position;
-        if (edit->hasSelectedText())
-            anchor = position == edit->selectionStart() ? edit->selectionEnd()
-                                                        : edit->selectionStart();
-        return ClipboardWatch::PasteSpot{edit->text(), position, anchor,
-                                         edit->isEnabled() && !edit->isReadOnly()};
-    };
+    target.spot = [edit] { return LineEditWidget::pasteSpot(edit); };
     target.insert = [edit](const std::optional<QString>& text) {
         // As QLineEdit pastes: nothing to paste still replaces a selection.
         const QString pasted = text.value_or(QString());
@@ -45,6 +37,23 @@ void LineEditWidget::pasteInto(QLineEdit* edit)
 {
     if (!pastedByWatch(edit, QClipboard::Clipboard))
         edit->paste();
+}
+
+ClipboardWatch::PasteSpot LineEditWidget::pasteSpot(const QLineEdit* edit)
+{
+    const int position = edit->cursorPosition();
+    int anchor = position;
+    if (edit->hasSelectedText())
+        anchor =
+            position == edit->selectionStart() ? edit->selectionEnd() : edit->selectionStart();
+    ClipboardWatch::PasteSpot spot{edit->text(), position, anchor,
+                                   edit->isEnabled() && !edit->isReadOnly()};
+    // A line edit of Qt's own (a file dialog's) has only its looks.
+    if (const auto* own = qobject_cast<const LineEditWidget*>(edit)) {
+        spot.textSets = own->m_textSets;
+        spot.contentId = own->m_contentId;
+    }
+    return spot;
 }
 
 void LineEditWidget::keyPressEvent(QKeyEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/platform/ClipboardWatch.h"
+
 #include <QLineEdit>
 
 // The line edit under the one-line text controls. Qt's own undo and redo
@@ -22,6 +24,15 @@ public:
 
     // QLineEdit::paste, for any line edit, in that way.
     static void pasteInto(QLineEdit* edit);
+    // Where a paste into edit goes now (see ClipboardWatch::PasteSpot).
+    static ClipboardWatch::PasteSpot pasteSpot(const QLineEdit* edit);
+
+    // What the text is, beyond its looks, for a paste that comes late: the
+    // control above counts every text the program sets (an equal one too),
+    // and keeps the ID the program gives to what the text is.
+    void countTextSet() { ++m_textSets; }
+    qint64 contentId() const { return m_contentId; }
+    void setContentId(qint64 id) { m_contentId = id; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -33,4 +44,6 @@ protected:
 private:
     bool m_focusByPress = false;
     bool m_keepSelection = false;
+    quint64 m_textSets = 0;
+    qint64 m_contentId = 0;
 };

@@ -43,6 +43,19 @@ public:
             ensureCursorVisible();
     }
 
+    // What the text is, beyond its looks, for a paste that comes late (see
+    // LineEditWidget, which keeps the same for the one-line area).
+    void countTextSet() { ++m_textSets; }
+    qint64 contentId() const { return m_contentId; }
+    void setContentId(qint64 id) { m_contentId = id; }
+
+    ClipboardWatch::PasteSpot pasteSpot() const
+    {
+        const QTextCursor cursor = textCursor();
+        return {document()->toRawText(),      cursor.position(), cursor.anchor(),
+                isEnabled() && !isReadOnly(), m_textSets,        m_contentId};
+    }
+
 protected:
     // The lines wrap anew whenever the width changes (the window is shown or
     // sized, the scroll bar comes or goes), and Qt then keeps the first line
@@ -89,11 +102,7 @@ private:
     {
         ClipboardWatch::PasteTarget target;
         target.widget = this;
-        target.spot = [this] {
-            const QTextCursor cursor = textCursor();
-            return ClipboardWatch::PasteSpot{document()->toRawText(), cursor.position(),
-                                             cursor.anchor(), isEnabled() && !isReadOnly()};
-        };
+        target.spot = [this] { return pasteSpot(); };
         target.insert = [this](const std::optional<QString>& text) {
             if (!text)
                 return;
@@ -105,6 +114,8 @@ private:
     }
 
     bool m_keepCaretInView = false;
+    quint64 m_textSets = 0;
+    qint64 m_contentId = 0;
 };
 
 PlainTextWidget* plainTextWidget(QPlainTextEdit* edit)
@@ -187,6 +198,12 @@ QString TextArea::Text() const
 
 void TextArea::setText(const QString& text)
 {
+    // Counted also when nothing changes: the text now stands for what the
+    // program meant by it, perhaps another record's that reads the same.
+    if (QPlainTextEdit* edit = plainEdit())
+        plainTextWidget(edit)->countTextSet();
+    else
+        static_cast<LineEditWidget*>(lineEdit())->countTextSet();
     if (text == Text())
         return;
     if (QPlainTextEdit* edit = plainEdit()) {
@@ -194,6 +211,28 @@ void TextArea::setText(const QString& text)
         edit->setPlainText(text);
     } else
         lineEdit()->setText(text);
+}
+
+qint64 TextArea::contentId() const
+{
+    if (QPlainTextEdit* edit = plainEdit())
+        return plainTextWidget(edit)->contentId();
+    return static_cast<LineEditWidget*>(lineEdit())->contentId();
+}
+
+void TextArea::setContentId(qint64 id)
+{
+    if (QPlainTextEdit* edit = plainEdit())
+        plainTextWidget(edit)->setContentId(id);
+    else
+        static_cast<LineEditWidget*>(lineEdit())->setContentId(id);
+}
+
+ClipboardWatch::PasteSpot TextArea::pasteSpot() const
+{
+    if (QPlainTextEdit* edit = plainEdit())
+        return plainTextWidget(edit)->pasteSpot();
+    return LineEditWidget::pasteSpot(lineEdit());
 }
 
 void TextArea::documentChanged(int from, int removed, int added)

@@ -2,6 +2,7 @@
 
 #include "framework/app/Control.h"
 #include "framework/files/FileType.h"
+#include "framework/platform/ClipboardWatch.h"
 
 #include <QColor>
 #include <QPalette>
@@ -28,6 +29,11 @@ class StyledTextPrinter;
 // - The font name "System" is the default font; TextSize 0 is the default
 //   size and a control at the default size reads back 0. Sizes are points.
 // - Lines are the text's own lines, whatever the wrapping shows.
+// - A paste whose text comes late (ClipboardWatch) goes in only if the area
+//   still holds the same text it was asked for, not merely one that reads
+//   the same: setting the text, even to an equal one, or another contentId
+//   drops it. An area that shows one record after another says which record
+//   with setContentId, and sets each record's text as it shows it.
 class TextArea : public Control {
     Q_OBJECT
 public:
@@ -37,6 +43,12 @@ public:
 
     QString Text() const;
     void setText(const QString& text);
+
+    // What the program says the text is (a record's ID, say); 0 until set.
+    qint64 contentId() const;
+    void setContentId(qint64 id);
+    // Where a paste goes now, as a late paste checks it.
+    ClipboardWatch::PasteSpot pasteSpot() const;
 
     int SelStart() const;
     void setSelStart(int start);

@@ -30,9 +30,27 @@ QString TextField::Text() const
 
 void TextField::setText(const QString& text)
 {
+    // Counted also when nothing changes: the text now stands for what the
+    // program meant by it, perhaps another record's that reads the same.
+    static_cast<LineEditWidget*>(lineEdit())->countTextSet();
     if (text == lineEdit()->text())
         return;
     lineEdit()->setText(text);
+}
+
+qint64 TextField::contentId() const
+{
+    return static_cast<LineEditWidget*>(lineEdit())->contentId();
+}
+
+void TextField::setContentId(qint64 id)
+{
+    static_cast<LineEditWidget*>(lineEdit())->setContentId(id);
+}
+
+ClipboardWatch::PasteSpot TextField::pasteSpot() const
+{
+    return LineEditWidget::pasteSpot(lineEdit());
 }
 
 bool TextField::Password() const

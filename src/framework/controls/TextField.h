@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/app/Control.h"
+#include "framework/platform/ClipboardWatch.h"
 
 #include <QColor>
 
@@ -8,6 +9,12 @@ class QLineEdit;
 
 // A one-line text field. TextChange is raised once for each real change of
 // the text, by the user or by program, and never for setting the same text.
+//
+// A paste whose text comes late (ClipboardWatch) goes in only if the field
+// still holds the same text it was asked for, not merely one that reads the
+// same: setting the text, even to an equal one, or another contentId
+// drops it. A field that shows one record after another says which record
+// with setContentId, and sets each record's text as it shows it.
 class TextField : public Control {
     Q_OBJECT
 public:
@@ -15,6 +22,12 @@ public:
 
     QString Text() const;
     void setText(const QString& text);
+
+    // What the program says the text is (a record's ID, say); 0 until set.
+    qint64 contentId() const;
+    void setContentId(qint64 id);
+    // Where a paste goes now, as a late paste checks it.
+    ClipboardWatch::PasteSpot pasteSpot() const;
 
     // Shown and selectable, but the user cannot change it.
     bool ReadOnly() const;

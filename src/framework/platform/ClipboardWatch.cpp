@@ -57,10 +57,13 @@ struct ClipboardWatch::XConnection {
     xcb_atom_t utf8 = XCB_NONE;
     xcb_atom_t text = XCB_NONE;
     xcb_atom_t plain = XCB_NONE;
+    xcb_atom_t plainUtf8 = XCB_NONE;
     xcb_atom_t uriList = XCB_NONE;
     xcb_atom_t mozUrl = XCB_NONE;
-    // The targets Qt reads as text (QMimeData::hasText is true for them), in
-    // the order Qt prefers them.
+    // The targets Qt reads as text (QClipboard::text, or QMimeData::hasText
+    // for the links), in the order Qt prefers them. Qt names no charset but
+    // UTF-8, in that spelling, and reads no COMPOUND_TEXT: an owner that
+    // offers only those has no text for Qt's own paste either.
     QList<xcb_atom_t> textTargets;
     // The windows of Qt's own connection carry these bits.
     uint32_t qtIdBase = 0;
@@ -87,9 +90,10 @@ struct ClipboardWatch::XConnection {
             xcb_screen_next(&screens);
         x->root = screens.data->root;
 
-        const char* const names[] = {"CLIPBOARD",   "TARGETS",       "_CLIPBOARD_WATCH_TARGETS",
-                                     "INCR",        "UTF8_STRING",   "TEXT",
-                                     "text/plain",  "text/uri-list", "text/x-moz-url"};
+        const char* const names[] = {
+            "CLIPBOARD",   "TARGETS", "_CLIPBOARD_WATCH_TARGETS", "INCR",
+            "UTF8_STRING", "TEXT",    "text/plain",               "text/plain;charset=utf-8",
+            "text/uri-list", "text/x-moz-url"};
         xcb_intern_atom_cookie_t cookies[std::size(names)];
         for (size_t i = 0; i < std::size(names); ++i)
             cookies[i] =
@@ -110,9 +114,11 @@ struct ClipboardWatch::XConnection {
         x->utf8 = atoms[4];
         x->text = atoms[5];
         x->plain = atoms[6];
-        x->uriList = atoms[7];
-        x->mozUrl = atoms[8];
-        x->textTargets = {x->utf8, XCB_ATOM_STRING, x->text, x->plain, x->uriList, x->mozUrl};
+        x->plainUtf8 = atoms[7];
+        x->uriList = atoms[8];
+        x->mozUrl = atoms[9];
+        x->textTargets = {x->plainUtf8, x->utf8,    XCB_ATOM_STRING, x->text,
+                          x->plain,     x->uriList, x->mozUrl};
         return x;
     }
 
@@ -180,6 +186,8 @@ struct ClipboardWatch::XConnection {
         }
         if (data.endsWith('\0'))
             data.chop(1);
+        // By the charset each names: STRING and TEXT are Latin-1 (ICCCM),
+        // the others UTF-8; Qt reads a text/plain that names none as UTF-8.
         if (target == XCB_ATOM_STRING || target == text)
             return QString::fromLatin1(data);
         return QString::fromUtf8(data);

@@ -30,7 +30,7 @@ class QSocketNotifier;
 // paste waits for it at most kPasteBoundMs; a slower owner (a program over a
 // remote display, a large selection being converted) still gets its paste
 // when its text comes, within Qt's own bound, if the place it was asked for
-// has not changed meanwhile.
+// is still the same place, unchanged meanwhile.
 //
 // Elsewhere (offscreen, Wayland) the questions go to Qt as they are.
 class ClipboardWatch : public QObject {
@@ -46,12 +46,18 @@ public:
     static constexpr int kPasteKeptMs = 5000;
 
     // Where a paste goes, as it was when the paste was asked: the text, the
-    // caret and the selection, and whether it takes input.
+    // caret and the selection, and whether it takes input. Looks alone do
+    // not tell the place: a program shows record after record in the same
+    // field, and two records may read the same. What the text is counts
+    // too: the times the program has set it (an equal text as well), and
+    // what the program says it is (contentId, a record's ID, say).
     struct PasteSpot {
         QString text;
         int position = 0;
         int anchor = 0;
         bool editable = false;
+        quint64 textSets = 0;
+        qint64 contentId = 0;
         bool operator==(const PasteSpot&) const = default;
     };
     // A text field or area that asked for a paste. insert gets the text the
@@ -77,8 +83,8 @@ public:
     // questions go to Qt). Otherwise the watch reads the owner's text and
     // hands it to target.insert: before returning when it comes within
     // kPasteBoundMs; else when it comes, within kPasteKeptMs of the paste,
-    // if target.spot() is still what it was. Pastes asked at the same spot
-    // follow one another there.
+    // if target.spot() is still what it was, every part of it. Pastes asked
+    // at the same spot follow one another there.
     bool paste(QClipboard::Mode mode, PasteTarget target);
 
 signals:

@@ -8,8 +8,12 @@
 // REQUESTOR", the requestor being the window the answer goes to, in
 // decimal). With "slow:MS" it takes that long over every answer, as a
 // program over a remote display might; with "silent" it answers nothing.
+// "as:FORMAT:WORDS" offers the words in that one format alone (no
+// UTF8_STRING, no STRING), encoded in the charset the format names (UTF-8
+// when it names none), as programs of other toolkits may.
 //
-//   clipboard_owner text:WORDS | large:BYTES | image | nothing  [slow:MS | silent]
+//   clipboard_owner text:WORDS | as:FORMAT:WORDS | large:BYTES | image | nothing
+//                   [slow:MS | silent]
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -18,6 +22,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QSocketNotifier>
+#include <QStringEncoder>
 #include <QThread>
 #include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
@@ -33,6 +38,19 @@ QMimeData* offer(const QString& what)
     auto* data = new QMimeData;
     if (what.startsWith(QLatin1String("text:"))) {
         data->setText(what.mid(5));
+    } else if (what.startsWith(QLatin1String("as:"))) {
+        const qsizetype colon = what.indexOf(QLatin1Char(':'), 3);
+        const QString format = what.mid(3, colon - 3);
+        const QString words = what.mid(colon + 1);
+        const qsizetype charset = format.indexOf(QLatin1String("charset="));
+        const QByteArray name = charset < 0 ? "UTF-8" : format.mid(charset + 8).toLatin1();
+        QStringEncoder encoder(name.constData());
+        if (!encoder.isValid()) {
+            std::fprintf(stderr, "no encoder for %s\n", qPrintable(format));
+            std::exit(2);
+        }
+        // Qt offers a format named by the mime data under that name alone.
+        data->setData(format, encoder.encode(words));
     } else if (what.startsWith(QLatin1String("large:"))) {
         // Lines of letters, so that a paste that cuts anything short shows.
         const qsizetype size = what.mid(6).toLongLong();
@@ -96,8 +114,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (argc != 2 && argc != 3) {
-        std::fputs("usage: clipboard_owner text:WORDS | large:BYTES | image | nothing"
-                   " [slow:MS | silent]\n",
+        std::fputs("usage: clipboard_owner text:WORDS | as:FORMAT:WORDS | large:BYTES | image"
+                   " | nothing [slow:MS | silent]\n",
                    stderr);
         return 2;
     }
