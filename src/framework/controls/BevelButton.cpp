@@ -1,5 +1,7 @@
 #include "framework/controls/BevelButton.h"
 
+#include "framework/app/Window.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMouseEvent>
@@ -118,7 +120,8 @@ int BevelButton::PopUpMenu()
     }
     b->setDown(true);
     QPointer<BevelButtonWidget> guard(b);
-    QAction* chosen = menu.exec(b->mapToGlobal(QPoint(0, b->height())));
+    QAction* chosen = nullptr;
+    Window::runNestedLoop([&] { chosen = menu.exec(b->mapToGlobal(QPoint(0, b->height()))); });
     if (guard)
         b->setDown(false);
     return chosen ? chosen->data().toInt() : -1;
