@@ -132,7 +132,9 @@ void BevelButton::handlePress()
     if (!Enabled())
         return;
     const int row = PopUpMenu();
-    if (row < 0)
+    // A window closed while the menu was up (through the accessibility
+    // interface, which the menu does not block) takes no choice from it.
+    if (row < 0 || (window() && window()->isClosed()))
         return;
     m_menuValue = row;
     Event_Action();
