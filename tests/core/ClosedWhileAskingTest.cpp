@@ -26,16 +26,14 @@
 #include "security/ChangeMasterWindow.h"
 #include "security/RemoveMasterWindow.h"
 #include "security/SecureCodeWindow.h"
+#include "support/Accessibility.h"
 #include "support/DatabaseFixture.h"
 #include "support/Mouse.h"
 #include "support/NotesProgram.h"
 
-#include <QAccessible>
-#include <QAccessibleActionInterface>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
-#include <QTest>
 
 using bwtest::NotesProgramTest;
 
@@ -67,20 +65,9 @@ struct Closer {
     void (*close)(Window* window, const char* cancel);
 };
 
-// Its Cancel button pressed through the accessibility interface, as a
-// screen reader or UI automation does over the accessibility bus.
-void pressThroughAccessibility(Window* window, const char* cancel)
+void pressCancelThroughAccessibility(Window* window, const char* cancel)
 {
-    QWidget* button = window->controlNamed(cancel)->widget();
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
-    ASSERT_NE(face, nullptr);
-    ASSERT_NE(face->actionInterface(), nullptr);
-    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    // The press is animated: the click comes a moment later.
-    const QPointer<Window> guard(window);
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return !guard || !guard->Visible(); }, 5000 * BW_TEST_TIMEOUT_SCALE))
-        << "the press never closed the window";
+    EXPECT_TRUE(bwtest::pressThroughAccessibility(window->controlNamed(cancel)));
 }
 
 void closeFromOutside(Window* window, const char*)
@@ -89,7 +76,7 @@ void closeFromOutside(Window* window, const char*)
 }
 
 const Closer kClosers[] = {
-    {"AccessibleCancel", pressThroughAccessibility},
+    {"AccessibleCancel", pressCancelThroughAccessibility},
     {"Close", closeFromOutside},
 };
 
