@@ -65,6 +65,11 @@ void SmartColorWell::pickColor()
     draw();
     const bool chosen = SelectColor(color, m_pickerPromptText);
     pickingColor = false;
+    // Its window may have been closed while the picker was up (through the
+    // accessibility interface, which the picker does not block): the colour
+    // goes nowhere then.
+    if (window() && window()->isClosed())
+        return;
     if (chosen) {
         m_colorSelected = color;
         // The user confirmed a colour: that is a change even when it is the

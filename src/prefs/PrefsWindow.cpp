@@ -418,12 +418,16 @@ void PrefsWindow::btnSet_Action(PushButton* control)
     Q_UNUSED(control);
     ChangeMasterWindow::instance()->ShowModal();
     MainWindow::instance()->ToolbarStatus();
-    m_btnRemove->setEnabled(hasMasterPassword());
+    // This window may have been closed meanwhile (through the accessibility
+    // interface, which a modal window does not block).
+    if (!isClosed())
+        m_btnRemove->setEnabled(hasMasterPassword());
 }
 
 void PrefsWindow::btnRemove_Action(PushButton* control)
 {
     Q_UNUSED(control);
     RemoveMasterWindow::instance()->ShowModal();
-    m_btnRemove->setEnabled(hasMasterPassword());
+    if (!isClosed())
+        m_btnRemove->setEnabled(hasMasterPassword());
 }

@@ -55,10 +55,14 @@ void PrefsWindow::reconnect(const QString& key)
 void PrefsWindow::btnBrowse_Action(PushButton* control)
 {
     Q_UNUSED(control);
+    // This window may be closed while the chooser or a question below is up
+    // (through the accessibility interface, which they do not block): the
+    // move, once chosen, goes on without it, and shows nothing in it.
+    const QString oldFolder = m_edLocation->Text();
     const FolderItem chosen = SelectFolderDialog().ShowModal();
     if (chosen.isNull() || !chosen.Directory())
         return;
-    if (sameFolder(chosen, m_edLocation->Text()))
+    if (sameFolder(chosen, oldFolder))
         return;
 
     App* app = App::instance();
@@ -83,7 +87,7 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     const int catId = MainWindow::SelectedId(window->CatList());
     const int noteId = MainWindow::SelectedId(window->NoteList());
 
-    FolderItem source(m_edLocation->Text() + kDatabaseName);
+    FolderItem source(oldFolder + kDatabaseName);
     const bool sourceIsFile = !source.isNull() && source.Exists() && !source.Directory();
     // A write lock, taken before the database is closed (while another
     // program writes to the file, the program could not connect to it again
@@ -231,7 +235,8 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
         stop(QStringLiteral("Unable to move the notes database."));
         return;
     }
-    m_edLocation->setText(newFolder);
+    if (!isClosed())
+        m_edLocation->setText(newFolder);
     release();
     // The user keeps a second copy of every note (under the old password,
     // if one was set), and should know where.

@@ -92,25 +92,21 @@ void ChangeMasterWindow::btnOk_Action()
     if (!db)
         return;
     if (m_edCurrent->Text() != db->EncryptionKey()) {
-        Globals::ErrorMsg("You did not provide the correct current master password.");
-        m_edCurrent->SetFocus();
+        refuse("You did not provide the correct current master password.", m_edCurrent);
         return;
     }
     const QString newKey = Trim(m_edNew->Text());
     if (newKey.isEmpty()) {
-        Globals::ErrorMsg("Please supply a new master password.");
-        m_edNew->SetFocus();
+        refuse("Please supply a new master password.", m_edNew);
         return;
     }
     const QString repeat = Trim(m_edRepeat->Text());
     if (repeat.isEmpty()) {
-        Globals::ErrorMsg("Please supply a repeat password.");
-        m_edRepeat->SetFocus();
+        refuse("Please supply a repeat password.", m_edRepeat);
         return;
     }
     if (repeat != newKey) {
-        Globals::ErrorMsg("The new/repeat passwords do not match.");
-        m_edNew->SetFocus();
+        refuse("The new/repeat passwords do not match.", m_edNew);
         return;
     }
     if (Trim(m_edCurrent->Text()) == newKey)
@@ -122,6 +118,15 @@ void ChangeMasterWindow::btnOk_Action()
     if (db->Error())
         App::instance()->DisplayDatabaseError(true);
     Close();
+}
+
+void ChangeMasterWindow::refuse(const QString& message, TextField* field)
+{
+    Globals::ErrorMsg(message);
+    // The box blocks the mouse but not the accessibility interface: the
+    // window may have been closed while it showed, and is left alone then.
+    if (!isClosed())
+        field->SetFocus();
 }
 
 void ChangeMasterWindow::cbShow_Action()

@@ -37,6 +37,10 @@ protected:
     void Event_Open() override;
 
 private:
+    // Tells why the entry is refused, then sends the focus to the field to
+    // mend.
+    void refuse(const QString& message, TextField* field);
+
     PushButton* m_btnCancel = nullptr;
     PushButton* m_btnOk = nullptr;
     TextField* m_edCurrent = nullptr;

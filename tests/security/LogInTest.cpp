@@ -10,6 +10,7 @@
 #include "framework/controls/TextField.h"
 #include "framework/database/SQLDatabase.h"
 #include "mainwindow/MainWindow.h"
+#include "security/ChangeMasterWindow.h"
 #include "security/LogInWindow.h"
 #include "controls/undoEditFieldClass.h"
 #include "dialogs/FindWindow.h"
@@ -17,12 +18,14 @@
 #include "framework/platform/SaveAsDialog.h"
 #include "framework/printing/PrintDialog.h"
 #include "framework/printing/PrinterSetup.h"
+#include "support/Accessibility.h"
 #include "support/Pdf.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMap>
 #include <QPageLayout>
+#include <QPointer>
 #include <QPrinter>
 #include <QTest>
 
@@ -281,6 +284,57 @@ TEST_F(RelockTest, AQuestionOpenAcrossTheReLockKeepsTheListsUntilItIsAnswered)
     EXPECT_EQ(rowsOf(notes), QStringList({"A", "B", "D"})) << "the answer is acted on first";
     QApplication::processEvents();
     EXPECT_EQ(rowsOf(notes), QStringList({"B", "D", "Zeta"})) << "then the log-in fills the lists";
+}
+
+// A password window closed behind its message (through the accessibility
+// interface, which the message does not block), then the re-lock and a
+// second start while the message is still up: the closed window stays
+// until its command is done, and the log-in fills the lists only then.
+TEST_F(RelockTest, AWindowClosedBehindItsMessageAcrossTheReLockGoesOnceItsCommandIsDone)
+{
+    makeDatabase("pw");
+    addCategory("Kept");
+    App* app = startProgram("pw");
+    SupPrefs::PutPref("Master", "True");
+    {
+        // A category that the lists show only once they are filled again.
+        SQLDatabase other;
+        other.setDatabaseFile(databaseFile());
+        other.setEncryptionKey("pw");
+        ASSERT_TRUE(other.Connect());
+        ASSERT_TRUE(other.SQLExecute("INSERT INTO Categories (Category) VALUES ('Later')"));
+        ASSERT_TRUE(other.Commit());
+        other.Close();
+    }
+
+    QPointer<ChangeMasterWindow> dialog;
+    ModalTestHook::expect([&](Window* shown) {
+        dialog = qobject_cast<ChangeMasterWindow*>(shown);
+        ASSERT_TRUE(dialog);
+        dialog->edCurrent()->setText("pw");
+        dialog->btnOk()->Push();
+    });
+    ModalTestHook::expect([&](Window* asked) {
+        ASSERT_TRUE(bwtest::pressThroughAccessibility(dialog->btnCancel()));
+        ASSERT_TRUE(dialog && dialog->isClosed());
+        window->Minimize();
+        ASSERT_FALSE(window->Visible()) << "the re-lock hid the window";
+        ModalTestHook::expect(enter("pw"));
+        app->handleReOpen();
+        EXPECT_TRUE(window->Visible());
+        EXPECT_TRUE(asked->Visible()) << "the message is still up";
+        EXPECT_TRUE(dialog) << "the closed window stays while its handler waits";
+        EXPECT_EQ(rowsOf(window->CatList()), QStringList({"Kept"}));
+        message("Please supply a new master password.")(asked);
+    });
+    ChangeMasterWindow::instance()->ShowModal();
+    EXPECT_TRUE(dialog) << "until its command is done";
+    QApplication::processEvents();
+    EXPECT_EQ(rowsOf(window->CatList()), QStringList({"Kept", "Later"}))
+        << "then the log-in fills the lists";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(dialog) << "and the window goes";
+    EXPECT_EQ(app->DB()->EncryptionKey(), "pw");
 }
 
 // Qt's own dialogs (here their seams, which stand where the dialogs are

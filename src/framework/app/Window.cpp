@@ -607,6 +607,15 @@ void Window::hideWidget()
 
 namespace {
 int s_modalShowings = 0;
+int s_nestedLoops = 0;
+
+// Windows whose deletion came while a nested event loop ran: deleted once
+// none runs any more.
+std::vector<QPointer<Window>>& heldForDeletion()
+{
+    static std::vector<QPointer<Window>> held;
+    return held;
+}
 
 // A modal showing under way: one of the program's windows, or a dialog of
 // Qt's own run through runModalDialog (no widget while a test seam answers
@@ -702,7 +711,36 @@ void Window::runModalDialog(QWidget* dialog, const std::function<void()>& run)
         int number;
         ~End() { endShowing(number); }
     } end{number};
+    runNestedLoop(run);
+}
+
+void Window::runNestedLoop(const std::function<void()>& run)
+{
+    ++s_nestedLoops;
+    // Ended however run is left. Deleted later still: the code that ran the
+    // outermost loop (a handler of the window, perhaps) has yet to return.
+    struct End {
+        ~End()
+        {
+            if (--s_nestedLoops > 0)
+                return;
+            for (const QPointer<Window>& window : std::exchange(heldForDeletion(), {}))
+                if (window)
+                    window->deleteLater();
+        }
+    } end;
     run();
+}
+
+bool Window::event(QEvent* event)
+{
+    if (event->type() == QEvent::DeferredDelete && s_nestedLoops > 0) {
+        auto& held = heldForDeletion();
+        if (std::find(held.begin(), held.end(), this) == held.end())
+            held.emplace_back(this);
+        return true;
+    }
+    return QObject::event(event);
 }
 
 void Window::ShowModal()
@@ -728,7 +766,7 @@ void Window::ShowModal()
     if (guard && m_visible && !m_closed) {
         QEventLoop loop;
         connect(this, &Window::showingEnded, &loop, &QEventLoop::quit);
-        loop.exec();
+        runNestedLoop([&loop] { loop.exec(); });
     }
     endShowing(showing);
     if (guard) {
@@ -849,7 +887,8 @@ void Window::finishClose()
     hideWidget();
     emit showingEnded();
     // Never deleted inside one of its own events: the caller may still be
-    // running a handler of this window.
+    // running a handler of this window. Nor while a nested event loop runs
+    // (see event): a handler of this window may be waiting in it.
     deleteLater();
 }
 

@@ -29,6 +29,9 @@ class WindowWidget;
 //   the window's handlers make them do.
 // - ShowModal runs a nested event loop that ends when the window closes or
 //   is hidden; other events keep arriving meanwhile.
+// - A closed window is deleted only once no nested event loop runs (see
+//   runNestedLoop): a handler that waited in one for an answer finds its
+//   window still there, closed (isClosed), and must leave it alone.
 // - Left, Top, Width and Height are those of the content area (below the menu
 //   bar and the toolbar), in screen coordinates.
 // - A window is never shown by being constructed.
@@ -119,6 +122,12 @@ public:
     // (dialog then none). Until run returns, the actions above wait for it,
     // and restoreModalWindows brings the dialog back with the others.
     static void runModalDialog(QWidget* dialog, const std::function<void()>& run);
+    // Runs a nested event loop (a modal showing's, a popped-up menu's, a
+    // drag's). A window closed while any runs is deleted only once the last
+    // has returned: one of its handlers may be waiting in it (a question it
+    // asked), to go on when it returns, and Qt would delete the window in
+    // the first loop that turns after the close, however deep.
+    static void runNestedLoop(const std::function<void()>& run);
 
     // Controls, in creation order.
     void addControl(Control* control, const QString& name, Control* parent = nullptr);
@@ -170,6 +179,8 @@ public:
     bool focusEventsSuppressed() const { return m_suppressFocusEvents; }
 
 protected:
+    bool event(QEvent* event) override;
+
     virtual void Layout() {}
     virtual void CreateControls() {}
     virtual void AddMenuHandlers() {}

@@ -1,5 +1,7 @@
 #include "framework/controls/BevelButton.h"
 
+#include "framework/app/Window.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMouseEvent>
@@ -118,7 +120,8 @@ int BevelButton::PopUpMenu()
     }
     b->setDown(true);
     QPointer<BevelButtonWidget> guard(b);
-    QAction* chosen = menu.exec(b->mapToGlobal(QPoint(0, b->height())));
+    QAction* chosen = nullptr;
+    Window::runNestedLoop([&] { chosen = menu.exec(b->mapToGlobal(QPoint(0, b->height()))); });
     if (guard)
         b->setDown(false);
     return chosen ? chosen->data().toInt() : -1;
@@ -129,7 +132,9 @@ void BevelButton::handlePress()
     if (!Enabled())
         return;
     const int row = PopUpMenu();
-    if (row < 0)
+    // A window closed while the menu was up (through the accessibility
+    // interface, which the menu does not block) takes no choice from it.
+    if (row < 0 || (window() && window()->isClosed()))
         return;
     m_menuValue = row;
     Event_Action();

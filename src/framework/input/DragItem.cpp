@@ -81,7 +81,7 @@ void DragItem::Drag()
         const QRect area(QPoint(0, 0), m_bounds.size());
         drag->setHotSpot(area.contains(mouse) ? mouse : area.center());
     }
-    drag->exec(Qt::CopyAction);
+    Window::runNestedLoop([&drag] { drag->exec(Qt::CopyAction); });
     if (drag)
         drag->deleteLater();
 }

@@ -152,7 +152,7 @@ void MenuItem::PopUp()
             chosen->choose();
         return;
     }
-    menu()->exec(QCursor::pos());
+    Window::runNestedLoop([this] { menu()->exec(QCursor::pos()); });
 }
 
 void MenuItem::refreshAction()

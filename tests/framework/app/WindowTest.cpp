@@ -8,10 +8,12 @@
 #include "framework/menus/MenuBar.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -524,4 +526,167 @@ TEST_F(WindowTest, WhenNoModalWindowWaitsForTheLastOneAndWhatShowedIt)
     QApplication::processEvents();
     EXPECT_EQ(seen, (QStringList{"inner answered", "outer answered", "message after the answer",
                                  "caller done", "waited"}));
+}
+
+namespace {
+
+// How a test closes a window from outside one of its handlers, and how that
+// handler waits in a nested event loop meanwhile.
+using Closer = std::function<void(Window*)>;
+using Wait = std::function<void(Window*)>;
+
+Wait& waitOfTheHandler()
+{
+    static Wait wait;
+    return wait;
+}
+
+// A window whose handler asks something, waits for the answer, and then
+// goes on with the window unless the window went meanwhile.
+class AskingWindow : public Window {
+public:
+    PushButton* btnAsk = nullptr;
+    PushButton* btnCancel = nullptr;
+    TextField* edText = nullptr;
+
+protected:
+    void Layout() override
+    {
+        setDesignSize(300, 120);
+        setFrame(SheetFrame);
+        auto* bar = new MenuBar;
+        auto* edit = new MenuItem("miEdit", "Edit");
+        edit->Append(new MenuItem("miClear", "Clear"));
+        bar->Append(edit);
+        setMenuBar(bar);
+    }
+    void CreateControls() override
+    {
+        edText = addNew<TextField>("edText", 10, 10, 200, 22);
+        btnAsk = addNew<PushButton>("btnAsk", 200, 90, 80, 20);
+        btnAsk->Action = [this] { btnAsk_Action(); };
+        btnCancel = addNew<PushButton>("btnCancel", 110, 90, 80, 20);
+        btnCancel->Action = [this] { Close(); };
+    }
+
+private:
+    void btnAsk_Action()
+    {
+        // Only the stack is read once the wait has returned, so that a
+        // window deleted meanwhile fails the test instead of crashing it.
+        const QPointer<AskingWindow> self(this);
+        waitOfTheHandler()(this);
+        if (!self) {
+            journal() << "deleted while its handler waited";
+            return;
+        }
+        if (isClosed()) {
+            journal() << "closed";
+            return;
+        }
+        edText->SetFocus();
+        journal() << "went on";
+    }
+};
+
+struct ClosedWhileWaitingCase {
+    const char* name;
+    Closer closer;
+};
+
+} // namespace
+
+// A window closed while one of its handlers waits in a nested event loop (a
+// message box, one of Qt's dialogs, a popped-up menu) is there, closed, when
+// the wait returns, also through a second question asked after, and goes
+// once that handler has returned: Qt would delete it inside the nested loop,
+// under the handler's feet.
+TEST_F(WindowTest, AWindowClosedWhileItsHandlerWaitsGoesOnlyAfterTheHandler)
+{
+    const std::vector<ClosedWhileWaitingCase> closers = {
+        {"its own Cancel button",
+         [](Window* w) { static_cast<AskingWindow*>(w)->btnCancel->Push(); }},
+        {"Close from outside", [](Window* w) { w->Close(); }},
+    };
+    struct WaitCase {
+        const char* name;
+        // Closes the window with close while the handler waits, then ends
+        // the wait in a later turn of the loop.
+        std::function<void(Window*, const Closer& close)> wait;
+    };
+    const std::vector<WaitCase> waits = {
+        {"a message box",
+         [](Window* asking, const Closer& close) {
+             QPointer<Window> guarded(asking);
+             ModalTestHook::expect([guarded, close](Window*) { close(guarded); });
+             ModalTestHook::expect(
+                 [](Window* box) { static_cast<DesignWindow*>(box)->btnOk->Push(); });
+             Window::Create<DesignWindow>(kMessage)->ShowModal();
+         }},
+        {"a message box and then another",
+         [](Window* asking, const Closer& close) {
+             QPointer<Window> guarded(asking);
+             ModalTestHook::expect([guarded, close](Window*) { close(guarded); });
+             ModalTestHook::expect(
+                 [](Window* box) { static_cast<DesignWindow*>(box)->btnOk->Push(); });
+             ModalTestHook::expect(
+                 [](Window* box) { static_cast<DesignWindow*>(box)->btnOk->Push(); });
+             Window::Create<DesignWindow>(kMessage)->ShowModal();
+             Window::Create<DesignWindow>(kMessage)->ShowModal();
+         }},
+        {"a dialog of Qt's own",
+         [](Window* asking, const Closer& close) {
+             QPointer<Window> guarded(asking);
+             QDialog dialog;
+             QTimer::singleShot(0, &dialog, [&dialog, guarded, close] {
+                 close(guarded);
+                 QTimer::singleShot(0, &dialog, &QDialog::accept);
+             });
+             Window::runModalDialog(&dialog, [&dialog] { dialog.exec(); });
+         }},
+        {"a popped-up menu",
+         [](Window* asking, const Closer& close) {
+             QPointer<Window> guarded(asking);
+             QTimer::singleShot(0, QCoreApplication::instance(), [guarded, close] {
+                 close(guarded);
+                 QTimer::singleShot(0, QCoreApplication::instance(), [] {
+                     if (QWidget* popup = QApplication::activePopupWidget())
+                         popup->close();
+                 });
+             });
+             asking->menuBar()->find("miEdit")->PopUp();
+         }},
+    };
+    for (const bool modal : {true, false}) {
+        for (const WaitCase& w : waits) {
+            for (const ClosedWhileWaitingCase& c : closers) {
+                SCOPED_TRACE(std::string(modal ? "shown modally, " : "shown, ") + w.name +
+                             ", closed by " + c.name);
+                journal().clear();
+                waitOfTheHandler() = [&w, &c](Window* asking) { w.wait(asking, c.closer); };
+                auto* window = Window::Create<AskingWindow>();
+                const QPointer<AskingWindow> guard(window);
+                if (modal) {
+                    ModalTestHook::expect(
+                        [](Window* shown) { static_cast<AskingWindow*>(shown)->btnAsk->Push(); });
+                    window->ShowModal();
+                } else {
+                    window->Show();
+                    window->btnAsk->Push();
+                }
+                EXPECT_EQ(journal().join("; ").toStdString(), "closed");
+                if (!guard) {
+                    ADD_FAILURE()
+                        << "gone before the code that showed it returned to the event loop";
+                    continue;
+                }
+                EXPECT_TRUE(guard->isClosed());
+                EXPECT_FALSE(guard->widget()->isVisible());
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                EXPECT_FALSE(guard) << "then it goes";
+                EXPECT_EQ(ModalTestHook::pendingActions(), 0);
+            }
+        }
+    }
+    waitOfTheHandler() = nullptr;
 }
