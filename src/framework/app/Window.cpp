@@ -409,6 +409,7 @@ void Window::setBounds(int left, int top, int width, int height)
     layOut(m_widget);
     applyLocks();
     m_placed = true;
+    m_placeGiven = QPoint(left, top);
 }
 
 void Window::resizeTopLevel(QSize size, QSize chrome)
@@ -471,7 +472,7 @@ void Window::realShow()
     // is likely to get; once the window manager has framed it, again with
     // the frame it got. One the user moves while it shows is left alone.
     if (!m_widget->isVisible()) {
-        keepInsideScreen(expectedFrame());
+        keepInsideScreen(expectedFrame(), QRect(Left(), Top(), Width(), Height()));
         m_fittedToFrame = false;
     }
     const QRect content(Left(), Top(), Width(), Height());
@@ -483,6 +484,8 @@ void Window::realShow()
     // window's layout leaves out the menu bar and the toolbar, which take
     // their room from the content area once shown: the content area set
     // before stands.
+    if (m_placed)
+        m_placeGiven = content.topLeft(); // a place the user chose counts too
     if (m_placed && QRect(Left(), Top(), Width(), Height()) != content)
         setBounds(content.x(), content.y(), content.width(), content.height());
     else if (!m_placed && QSize(Width(), Height()) != content.size()) {
@@ -498,7 +501,7 @@ QMargins Window::expectedFrame() const
     return m_frameKnown ? m_frameMargins : lastFrameSeen();
 }
 
-void Window::keepInsideScreen(QMargins frame)
+void Window::keepInsideScreen(QMargins frame, QRect content)
 {
     if (m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
@@ -508,7 +511,6 @@ void Window::keepInsideScreen(QMargins frame)
     const QPoint offset = m_content->pos();
     const QMargins around = frame + QMargins(offset.x(), offset.y(), chrome.width() - offset.x(),
                                              chrome.height() - offset.y());
-    const QRect content(Left(), Top(), Width(), Height());
     const QRect whole = content.marginsAdded(around);
 
     // The screen that shows most of the window.
@@ -576,7 +578,14 @@ void Window::handleFrameEvent()
     if (m_fittedToFrame)
         return;
     m_fittedToFrame = true;
-    keepInsideScreen(frame);
+    // Fitted from the place the program gave it, not from the one Qt has
+    // now: while the window manager frames a window, the window passes
+    // through places it does not stay at (openbox puts it at the screen's
+    // corner inside the new frame before it moves the frame where asked),
+    // and the widget hears of a move only after this event. Placed from
+    // such a place, the window would end up where it never was asked to be.
+    const QPoint place = m_placed ? m_placeGiven : QPoint(Left(), Top());
+    keepInsideScreen(frame, QRect(place, QSize(Width(), Height())));
 }
 
 void Window::Show()

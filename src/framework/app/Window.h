@@ -2,6 +2,7 @@
 
 #include <QMargins>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -209,7 +210,9 @@ private:
     void resizeTopLevel(QSize size, QSize chrome);
     void fixSize(QSize size, QSize chrome);
     QMargins expectedFrame() const;
-    void keepInsideScreen(QMargins frame);
+    // Moves and shrinks the window whose content area is at content so that
+    // it lies inside its screen with the frame around it.
+    void keepInsideScreen(QMargins frame, QRect content);
     void watchFrame();
 
     WindowWidget* m_widget = nullptr;
@@ -228,6 +231,8 @@ private:
     bool m_activatedSinceShown = false;
     bool m_visible = false;
     bool m_placed = false;
+    // Where the program last put the content area's top left corner.
+    QPoint m_placeGiven;
     bool m_inModal = false;
     // Whether the window had the activation when it was last hidden.
     bool m_activeWhenHidden = false;
