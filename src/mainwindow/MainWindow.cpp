@@ -702,10 +702,13 @@ void MainWindow::SavePositions()
 {
     App* app = App::instance();
     if (!app->LoggingIn()) {
-        SupPrefs::PutPref(QStringLiteral("prefX"), QString::number(Left()));
-        SupPrefs::PutPref(QStringLiteral("prefY"), QString::number(Top()));
-        SupPrefs::PutPref(QStringLiteral("prefW"), QString::number(Width()));
-        SupPrefs::PutPref(QStringLiteral("prefH"), QString::number(Height()));
+        // A maximised window is saved as it comes back from being maximised:
+        // the next start shows it at that size, not as large as the screen.
+        const QRect bounds = normalBounds();
+        SupPrefs::PutPref(QStringLiteral("prefX"), QString::number(bounds.x()));
+        SupPrefs::PutPref(QStringLiteral("prefY"), QString::number(bounds.y()));
+        SupPrefs::PutPref(QStringLiteral("prefW"), QString::number(bounds.width()));
+        SupPrefs::PutPref(QStringLiteral("prefH"), QString::number(bounds.height()));
         SupPrefs::PutPref(QStringLiteral("CatHeight"), QString::number(m_CatList->Height()));
     }
     app->setCidx(m_CatList->ListIndex());

@@ -164,6 +164,51 @@ TEST_F(FitsTheScreenOnXTest, PlaceTheUserChoseThatFitsStays)
     EXPECT_EQ(wm.frameGeometry(id), chosen);
 }
 
+TEST_F(FitsTheScreenOnXTest, TheSizeBeforeAMaximiseIsSavedAndComesBack)
+{
+    startProgram();
+    expectFrameInside(window, "first start");
+    const quint64 id = bwtest::idOf(window);
+    // Moved by the user to a place of its own first.
+    const QPoint client = window->widget()->mapToGlobal(QPoint(0, 0)) * scale();
+    const QPoint moved = client - QPoint(40, 30) * scale();
+    wm.moveResize(id, QRect(moved, wm.size(id)));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->widget()->mapToGlobal(QPoint(0, 0)) * scale() == moved; },
+        kWindowManagerWaitMs));
+    const QRect normal(window->Left(), window->Top(), window->Width(), window->Height());
+    const auto maximised = [&] {
+        return window->widget()->isMaximized() &&
+               wm.atoms(id, "_NET_WM_STATE").contains("_NET_WM_STATE_MAXIMIZED_HORZ") &&
+               window->Width() > normal.width();
+    };
+    wm.addState(id, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    ASSERT_TRUE(QTest::qWaitFor(maximised, kWindowManagerWaitMs));
+
+    // Closed while maximised: what is saved is the window as it was before.
+    window->Close();
+    ASSERT_FALSE(window->Visible());
+    const QRect saved(SupPrefs::GetPref("prefX").toInt(), SupPrefs::GetPref("prefY").toInt(),
+                      SupPrefs::GetPref("prefW").toInt(), SupPrefs::GetPref("prefH").toInt());
+    EXPECT_EQ(saved, normal);
+
+    // Shown again (a second start), it is maximised as it was; brought back
+    // from that, it is where and as large as it was before.
+    window->Show();
+    ASSERT_TRUE(QTest::qWaitFor(maximised, kWindowManagerWaitMs));
+    wm.removeState(id, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    const auto bounds = [&] {
+        return QRect(window->Left(), window->Top(), window->Width(), window->Height());
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !window->widget()->isMaximized() && bounds() == normal; },
+        kWindowManagerWaitMs))
+        << "brought back at " << text(bounds()).toStdString() << ", was "
+        << text(normal).toStdString();
+    waitForTheWindowManager(id);
+    EXPECT_EQ(bounds(), normal);
+}
+
 TEST_F(FitsTheScreenOnXTest, DialogOverAWindowPartlyOffTheScreen)
 {
     startProgram();

@@ -366,6 +366,18 @@ int Window::chromeTop() const
     return m_content->y();
 }
 
+QRect Window::normalBounds() const
+{
+    const QRect bounds(Left(), Top(), Width(), Height());
+    if (!(m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return bounds;
+    const QRect normal = m_widget->normalGeometry();
+    if (!normal.isValid())
+        return bounds;
+    const QSize chrome = chromeSize(m_widget, m_content);
+    return QRect(normal.topLeft() + m_content->pos(), normal.size() - chrome);
+}
+
 int Window::Width() const
 {
     return m_content->width();
@@ -471,7 +483,21 @@ void Window::realShow()
     // A window that appears is placed inside its screen, with the frame it
     // is likely to get; once the window manager has framed it, again with
     // the frame it got. One the user moves while it shows is left alone.
-    if (!m_widget->isVisible()) {
+    const bool maximised = m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (!m_widget->isVisible() && maximised) {
+        // Mapped again, the window is maximised anew from the geometry it
+        // has, which a window manager takes for the one to bring it back
+        // to: Qt's is the maximised one still. (Setting a geometry ends the
+        // maximised state; setting the state again keeps the geometry as
+        // the normal one.)
+        const QRect normal = m_widget->normalGeometry();
+        const Qt::WindowStates state = m_widget->windowState();
+        if (normal.isValid() && normal != m_widget->geometry()) {
+            m_widget->setGeometry(normal);
+            m_widget->setWindowState(state);
+        }
+        m_fittedToFrame = false;
+    } else if (!m_widget->isVisible()) {
         keepInsideScreen(expectedFrame(), QRect(Left(), Top(), Width(), Height()));
         m_fittedToFrame = false;
     }
@@ -486,7 +512,9 @@ void Window::realShow()
     // before stands.
     if (m_placed)
         m_placeGiven = content.topLeft(); // a place the user chose counts too
-    if (m_placed && QRect(Left(), Top(), Width(), Height()) != content)
+    if (maximised) {
+        // The window manager's to place and size.
+    } else if (m_placed && QRect(Left(), Top(), Width(), Height()) != content)
         setBounds(content.x(), content.y(), content.width(), content.height());
     else if (!m_placed && QSize(Width(), Height()) != content.size()) {
         setWidth(content.width());

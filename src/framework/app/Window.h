@@ -3,6 +3,7 @@
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -92,6 +93,10 @@ public:
     // What stands inside the window above the content area (the menu bar
     // and the toolbar): the window's top edge is Top less this.
     int chromeTop() const;
+    // Left, Top, Width and Height as the window has them when it is neither
+    // maximised nor full screen: while it is, those it had before and gets
+    // back.
+    QRect normalBounds() const;
 
     bool Visible() const;
     void setVisible(bool visible);
