@@ -718,8 +718,12 @@ void MainWindow::SavePositions()
     };
     QList<SupPrefs::Pref> prefs;
     if (!app->LoggingIn()) {
-        prefs << pref("prefX", Left()) << pref("prefY", Top()) << pref("prefW", Width())
-              << pref("prefH", Height()) << pref("CatHeight", m_CatList->Height());
+        // A maximised window is saved as it comes back from being maximised:
+        // the next start shows it at that size, not as large as the screen.
+        const QRect bounds = normalBounds();
+        prefs << pref("prefX", bounds.x()) << pref("prefY", bounds.y())
+              << pref("prefW", bounds.width()) << pref("prefH", bounds.height())
+              << pref("CatHeight", m_CatList->Height());
     }
     app->setCidx(m_CatList->ListIndex());
     app->setNIdx(m_NoteList->ListIndex());

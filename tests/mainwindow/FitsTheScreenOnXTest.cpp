@@ -1,25 +1,32 @@
 #include "core/SupPrefs.h"
 #include "dialogs/FindWindow.h"
 #include "framework/app/Window.h"
+#include "framework/printing/PrinterSetup.h"
 #include "mainwindow/MainWindow.h"
 #include "support/WindowManagerFixture.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QPageSetupDialog>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <iostream>
 
 #include "support/QtPrinters.h"
 
 // The program's windows under a real window manager (openbox), on the
 // screen the test entry made: small (800 by 600, 1024 by 600) or scaled
-// (QT_SCALE_FACTOR 2 on 1600 by 1000, a screen of 800 by 500 to Qt).
-// Whenever a window's minimum size fits the screen's available area, the
-// window with the window manager's frame lies inside that area: at the first
-// start, when a place saved on a larger screen comes back, and for a dialog
-// opened over a window the user moved partly off the screen. A place the
-// user chose that fits stays where it is.
+// (QT_SCALE_FACTOR 2 on 1600 by 1000, a screen of 800 by 500 to Qt; 1.5 on
+// 1366 by 768 with a panel of 40 pixels along the bottom, where Qt's
+// rounding splits pixels of the screen's own). Whenever a window's minimum
+// size fits the screen's available area, the window with the window
+// manager's frame lies inside that area: at the first start, when a place
+// saved on a larger screen comes back, for a dialog opened over a window the
+// user moved partly off the screen, and for a dialog of Qt's own. A place
+// the user chose that fits stays where it is.
 
 using bwtest::kWindowManagerWaitMs;
 
@@ -47,10 +54,55 @@ protected:
         if (!expected.isEmpty()) {
             ASSERT_EQ(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), expected);
         }
+        // A desktop's panel, which the area windows may take leaves out.
+        const int panel = qEnvironmentVariableIntValue("BW_TEST_PANEL");
+        if (panel > 0) {
+            QScreen* screen = QGuiApplication::primaryScreen();
+            const QRect whole = wm.workArea();
+            wm.addPanel(panel);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return wm.workArea().height() == whole.height() - panel &&
+                           screen->availableGeometry().height() < screen->geometry().height();
+                },
+                kWindowManagerWaitMs));
+        }
+    }
+
+    // Whether a window of the size given (in Qt's pixels) fits the area
+    // windows may take, with the frame the window manager gave the one shown.
+    bool fits(QSize size, QWidget* shown)
+    {
+        const quint64 id = quint64(shown->winId());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return wm.frameGeometry(id).isValid(); },
+                                    kWindowManagerWaitMs));
+        const QSize frame = wm.frameGeometry(id).size() - wm.size(id);
+        const QSize area = wm.workArea().size();
+        return qRound(size.width() * scale()) + frame.width() <= area.width() &&
+               qRound(size.height() * scale()) + frame.height() <= area.height();
     }
 
     // The server's pixels per pixel of Qt's.
-    static int scale() { return qRound(QGuiApplication::primaryScreen()->devicePixelRatio()); }
+    static qreal scale() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
+    // A point of Qt's in the server's pixels.
+    static QPoint native(QPoint point)
+    {
+        return QPoint(qRound(point.x() * scale()), qRound(point.y() * scale()));
+    }
+    // The nearest pixel of the server's that a pixel of Qt's starts at, at
+    // or after the one given.
+    static int onQtsPixel(int server)
+    {
+        int qt = int(server / scale());
+        while (qRound(qt * scale()) < server)
+            ++qt;
+        return qRound(qt * scale());
+    }
+    // Where the server has the window's top left corner, as Qt knows it.
+    static QPoint clientOf(Window* window)
+    {
+        return native(window->widget()->mapToGlobal(QPoint(0, 0)));
+    }
 
     // Waits until the window manager has framed the window and it stands
     // inside the area windows may take, then expects it to stay there once
@@ -59,7 +111,18 @@ protected:
     void expectFrameInside(Window* shown, const char* what)
     {
         waitManaged(shown);
-        const quint64 id = bwtest::idOf(shown);
+        expectFrameInside(shown->widget(), what);
+        EXPECT_GE(shown->Width(), shown->content()->minimumWidth()) << what;
+        EXPECT_GE(shown->Height(), shown->content()->minimumHeight()) << what;
+    }
+
+    void expectFrameInside(QWidget* widget, const char* what)
+    {
+        const quint64 id = quint64(widget->winId());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return wm.hasProperty(id, "_NET_WM_ALLOWED_ACTIONS") && wm.isViewable(id); },
+            kWindowManagerWaitMs))
+            << what;
         const QRect area = wm.workArea();
         const bool came = QTest::qWaitFor(
             [&] {
@@ -75,13 +138,10 @@ protected:
             << what << ": frame " << text(frame).toStdString() << ", area "
             << text(area).toStdString();
 
-        QWidget* widget = shown->widget();
         const QRect available = widget->screen()->availableGeometry();
         EXPECT_TRUE(available.contains(widget->frameGeometry()))
             << what << ": " << text(widget->frameGeometry()).toStdString() << " in "
             << text(available).toStdString();
-        EXPECT_GE(shown->Width(), shown->content()->minimumWidth()) << what;
-        EXPECT_GE(shown->Height(), shown->content()->minimumHeight()) << what;
     }
 };
 
@@ -131,11 +191,11 @@ TEST_F(FitsTheScreenOnXTest, PlaceTheUserChoseThatFitsStays)
     const quint64 id = bwtest::idOf(window);
     const QRect area = wm.workArea();
     const QRect frame = wm.frameGeometry(id);
-    const QPoint client = window->widget()->mapToGlobal(QPoint(0, 0)) * scale();
+    const QPoint client = clientOf(window);
     // Dragged to the left edge: the frame at the area's left (the window on
     // a whole pixel of Qt's), as high as it was.
     const int border = client.x() - frame.x();
-    const int left = (area.x() + border + scale() - 1) / scale() * scale();
+    const int left = onQtsPixel(area.x() + border);
     const QRect chosen(left - border, frame.y(), frame.width(), frame.height());
     ASSERT_NE(chosen, frame) << "the window was at the left edge already";
     ASSERT_TRUE(area.contains(chosen));
@@ -144,8 +204,7 @@ TEST_F(FitsTheScreenOnXTest, PlaceTheUserChoseThatFitsStays)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return wm.frameGeometry(id) == chosen &&
-                   window->widget()->mapToGlobal(QPoint(0, 0)) * scale() ==
-                       QPoint(left, client.y());
+                   clientOf(window) == QPoint(left, client.y());
         },
         kWindowManagerWaitMs))
         << text(wm.frameGeometry(id)).toStdString();
@@ -164,6 +223,110 @@ TEST_F(FitsTheScreenOnXTest, PlaceTheUserChoseThatFitsStays)
     EXPECT_EQ(wm.frameGeometry(id), chosen);
 }
 
+TEST_F(FitsTheScreenOnXTest, TheSizeBeforeAMaximiseIsSavedAndComesBack)
+{
+    startProgram();
+    expectFrameInside(window, "first start");
+    const quint64 id = bwtest::idOf(window);
+    // Moved by the user to a place of its own first.
+    const QPoint client = clientOf(window);
+    const QPoint moved(onQtsPixel(client.x() - 80), onQtsPixel(client.y() - 60));
+    wm.moveResize(id, QRect(moved, wm.size(id)));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return clientOf(window) == moved; },
+        kWindowManagerWaitMs));
+    const QRect normal(window->Left(), window->Top(), window->Width(), window->Height());
+    const auto maximised = [&] {
+        return window->widget()->isMaximized() &&
+               wm.atoms(id, "_NET_WM_STATE").contains("_NET_WM_STATE_MAXIMIZED_HORZ") &&
+               window->Width() > normal.width();
+    };
+    wm.addState(id, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    ASSERT_TRUE(QTest::qWaitFor(maximised, kWindowManagerWaitMs));
+
+    // Closed while maximised: what is saved is the window as it was before.
+    window->Close();
+    ASSERT_FALSE(window->Visible());
+    const QRect saved(SupPrefs::GetPref("prefX").toInt(), SupPrefs::GetPref("prefY").toInt(),
+                      SupPrefs::GetPref("prefW").toInt(), SupPrefs::GetPref("prefH").toInt());
+    EXPECT_EQ(saved, normal);
+
+    // Shown again (a second start), it is maximised as it was; brought back
+    // from that, it is where and as large as it was before.
+    window->Show();
+    ASSERT_TRUE(QTest::qWaitFor(maximised, kWindowManagerWaitMs));
+    wm.removeState(id, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    const auto bounds = [&] {
+        return QRect(window->Left(), window->Top(), window->Width(), window->Height());
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !window->widget()->isMaximized() && bounds() == normal; },
+        kWindowManagerWaitMs))
+        << "brought back at " << text(bounds()).toStdString() << ", was "
+        << text(normal).toStdString();
+    waitForTheWindowManager(id);
+    EXPECT_EQ(bounds(), normal);
+}
+
+TEST_F(FitsTheScreenOnXTest, QtsOwnPageSetupDialogFitsToo)
+{
+    startProgram();
+    expectFrameInside(window, "first start");
+    // Qt's own dialog, not the test seam: looked at once it is up, then
+    // cancelled.
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+        if (!dialog || seen)
+            return;
+        seen = true;
+        poll.stop();
+        const QSize least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
+        std::cout << "page setup: at least " << least.width() << "x" << least.height()
+                  << std::endl;
+        if (fits(least, dialog)) {
+            expectFrameInside(dialog, "page setup");
+        } else {
+            // Too tall even at its least: as low as it may be, with its top
+            // left corner and its title bar on the screen.
+            const quint64 id = quint64(dialog->winId());
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const QRect frame = wm.frameGeometry(id);
+                    return frame.isValid() && wm.workArea().contains(frame.topLeft()) &&
+                           dialog->height() == least.height();
+                },
+                kWindowManagerWaitMs))
+                << text(wm.frameGeometry(id)).toStdString();
+        }
+        dialog->reject();
+    });
+    poll.start(20);
+    PrinterSetup setup;
+    EXPECT_FALSE(setup.PageSetupDialog(window));
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(FitsTheScreenOnXTest, AWindowShownAgainComesBackWhereItWas)
+{
+    startProgram();
+    expectFrameInside(window, "first start");
+    const quint64 id = bwtest::idOf(window);
+    const QRect frame = wm.frameGeometry(id);
+    const QPoint client = clientOf(window);
+    window->Close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wm.isViewable(id); }, kWindowManagerWaitMs));
+    // Moved while hidden, as weston's X window manager does with a window it
+    // no longer shows: to where its frame was. The program hears of it.
+    const QPoint moved = client - QPoint(32, 32);
+    wm.moveUnmapped(id, moved);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clientOf(window) == moved; }, kWindowManagerWaitMs));
+    window->Show();
+    expectFrameInside(window, "shown again");
+    EXPECT_EQ(wm.frameGeometry(id), frame);
+}
+
 TEST_F(FitsTheScreenOnXTest, DialogOverAWindowPartlyOffTheScreen)
 {
     startProgram();
@@ -171,11 +334,11 @@ TEST_F(FitsTheScreenOnXTest, DialogOverAWindowPartlyOffTheScreen)
     // The user drags the main window until only its top left corner shows.
     const quint64 id = bwtest::idOf(window);
     const QRect area = wm.workArea();
-    const QPoint corner(area.x() + area.width() - 200 * scale(),
-                        area.y() + area.height() - 150 * scale());
+    const QPoint corner(onQtsPixel(area.x() + area.width() - qRound(200 * scale())),
+                        onQtsPixel(area.y() + area.height() - qRound(150 * scale())));
     wm.moveResize(id, QRect(corner, wm.size(id)));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window->widget()->mapToGlobal(QPoint(0, 0)) * scale() == corner; },
+        [&] { return clientOf(window) == corner; },
         kWindowManagerWaitMs))
         << text(wm.frameGeometry(id)).toStdString();
 

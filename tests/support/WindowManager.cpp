@@ -287,4 +287,31 @@ void WindowManager::iconify(quint64 window)
     sendToRoot(window, "WM_CHANGE_STATE", {IconicState, 0, 0, 0, 0});
 }
 
+void WindowManager::moveUnmapped(quint64 window, QPoint to)
+{
+    XMoveWindow(m_display, Window(window), to.x(), to.y());
+    XFlush(m_display);
+}
+
+void WindowManager::addPanel(int height)
+{
+    const int screen = DefaultScreen(m_display);
+    const int width = DisplayWidth(m_display, screen);
+    const Window panel =
+        XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0,
+                            DisplayHeight(m_display, screen) - height, unsigned(width),
+                            unsigned(height), 0, 0, BlackPixel(m_display, screen));
+    const Atom dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+    XChangeProperty(m_display, panel, atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dock), 1);
+    // Left, right, top, bottom; then where along each edge.
+    const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1};
+    XChangeProperty(m_display, panel, atom("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+    XChangeProperty(m_display, panel, atom("_NET_WM_STRUT"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(strut), 4);
+    XMapWindow(m_display, panel);
+    XFlush(m_display);
+}
+
 } // namespace bwtest

@@ -71,6 +71,15 @@ public:
     // As the window's minimise box does it.
     void iconify(quint64 window);
 
+    // Moves a window that is not shown, as only its owner or a window
+    // manager that has let go of it would.
+    void moveUnmapped(quint64 window, QPoint to);
+
+    // A panel along the screen's bottom edge, as a desktop's task bar is: a
+    // dock window that keeps height pixels from the other windows. It stays
+    // as long as this connection.
+    void addPanel(int height);
+
 private:
     unsigned long atom(const char* name) const;
     void sendToRoot(quint64 window, const char* type, const long (&data)[5]);

@@ -4,6 +4,7 @@
 #include "framework/app/Control.h"
 #include "framework/app/KeyText.h"
 #include "framework/app/ModalTestHook.h"
+#include "framework/app/Screen.h"
 #include "framework/app/WindowWidget.h"
 #include "framework/controls/Label.h"
 #include "framework/input/Keyboard.h"
@@ -174,6 +175,64 @@ QMargins& lastFrameSeen()
     static QMargins margins;
     return margins;
 }
+
+// Keeps one of Qt's own dialogs inside its screen as the program's windows
+// are kept: once Qt has sized it and put it over the window it belongs to,
+// with the frame it is likely to get, and once the window manager has framed
+// it, again with the frame it got, from the place it was given then (see
+// Window::handleFrameEvent).
+class DialogFit : public QObject {
+public:
+    explicit DialogFit(QWidget* dialog) : QObject(dialog), m_dialog(dialog)
+    {
+        dialog->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_dialog) {
+            // By its widget's show event the dialog has its native window;
+            // that window's own show event comes once Qt's dialog has placed
+            // itself, before the window manager is asked to show it.
+            if (event->type() == QEvent::Show && !m_handle && m_dialog->windowHandle()) {
+                m_handle = m_dialog->windowHandle();
+                m_handle->installEventFilter(this);
+            }
+            return false;
+        }
+        if (watched != m_handle)
+            return false;
+        if (event->type() == QEvent::Show) {
+            fit(lastFrameSeen(), m_dialog->geometry());
+            m_place = m_dialog->pos();
+            m_fitted = false;
+        } else if ((event->type() == QEvent::Expose || event->type() == QEvent::Move) &&
+                   !m_fitted && m_handle->isExposed() &&
+                   !(m_dialog->windowState() &
+                     (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            m_fitted = true;
+            const QMargins frame = m_handle->frameMargins();
+            lastFrameSeen() = frame;
+            fit(frame, QRect(m_place, m_dialog->size()));
+        }
+        return false;
+    }
+
+private:
+    void fit(QMargins frame, QRect geometry)
+    {
+        const QSize least = m_dialog->minimumSizeHint().expandedTo(m_dialog->minimumSize());
+        const bool resizeable = m_dialog->minimumSize() != m_dialog->maximumSize();
+        const QRect kept = Screen::keepInside(geometry, frame, least, resizeable);
+        if (kept != geometry)
+            m_dialog->setGeometry(kept);
+    }
+
+    QWidget* m_dialog;
+    QPointer<QWindow> m_handle;
+    QPoint m_place;
+    bool m_fitted = false;
+};
 
 } // namespace
 
@@ -366,6 +425,18 @@ int Window::chromeTop() const
     return m_content->y();
 }
 
+QRect Window::normalBounds() const
+{
+    const QRect bounds(Left(), Top(), Width(), Height());
+    if (!(m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return bounds;
+    const QRect normal = m_widget->normalGeometry();
+    if (!normal.isValid())
+        return bounds;
+    const QSize chrome = chromeSize(m_widget, m_content);
+    return QRect(normal.topLeft() + m_content->pos(), normal.size() - chrome);
+}
+
 int Window::Width() const
 {
     return m_content->width();
@@ -409,6 +480,7 @@ void Window::setBounds(int left, int top, int width, int height)
     layOut(m_widget);
     applyLocks();
     m_placed = true;
+    m_placeGiven = QPoint(left, top);
 }
 
 void Window::resizeTopLevel(QSize size, QSize chrome)
@@ -470,8 +542,29 @@ void Window::realShow()
     // A window that appears is placed inside its screen, with the frame it
     // is likely to get; once the window manager has framed it, again with
     // the frame it got. One the user moves while it shows is left alone.
-    if (!m_widget->isVisible()) {
-        keepInsideScreen(expectedFrame());
+    const bool maximised = m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (!m_widget->isVisible() && maximised) {
+        // Mapped again, the window is maximised anew from the geometry it
+        // has, which a window manager takes for the one to bring it back
+        // to: Qt's is the maximised one still. (Setting a geometry ends the
+        // maximised state; setting the state again keeps the geometry as
+        // the normal one.)
+        const QRect normal = m_widget->normalGeometry();
+        const Qt::WindowStates state = m_widget->windowState();
+        if (normal.isValid() && normal != m_widget->geometry()) {
+            m_widget->setGeometry(normal);
+            m_widget->setWindowState(state);
+        }
+        m_fittedToFrame = false;
+    } else if (!m_widget->isVisible()) {
+        // Where it was when last hidden, or where the program has put it
+        // since: what Qt heard of the hidden window's place since is not the
+        // window's (weston's X window manager moves a window it no longer
+        // shows to where its frame was).
+        const QPoint place = m_placed ? m_placeGiven : QPoint(Left(), Top());
+        keepInsideScreen(expectedFrame(), QRect(place, QSize(Width(), Height())));
+        if (m_placed && QPoint(Left(), Top()) != m_placeGiven)
+            setBounds(m_placeGiven.x(), m_placeGiven.y(), Width(), Height());
         m_fittedToFrame = false;
     }
     const QRect content(Left(), Top(), Width(), Height());
@@ -483,7 +576,11 @@ void Window::realShow()
     // window's layout leaves out the menu bar and the toolbar, which take
     // their room from the content area once shown: the content area set
     // before stands.
-    if (m_placed && QRect(Left(), Top(), Width(), Height()) != content)
+    if (m_placed)
+        m_placeGiven = content.topLeft(); // a place the user chose counts too
+    if (maximised) {
+        // The window manager's to place and size.
+    } else if (m_placed && QRect(Left(), Top(), Width(), Height()) != content)
         setBounds(content.x(), content.y(), content.width(), content.height());
     else if (!m_placed && QSize(Width(), Height()) != content.size()) {
         setWidth(content.width());
@@ -498,53 +595,24 @@ QMargins Window::expectedFrame() const
     return m_frameKnown ? m_frameMargins : lastFrameSeen();
 }
 
-void Window::keepInsideScreen(QMargins frame)
+void Window::keepInsideScreen(QMargins frame, QRect content)
 {
     if (m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    // Everything around the content area: the frame, and inside it the menu
-    // bar and the toolbar.
+    // The native window holds the menu bar and the toolbar above the content
+    // area: it is what the frame goes around.
     const QSize chrome = chromeSize(m_widget, m_content);
     const QPoint offset = m_content->pos();
-    const QMargins around = frame + QMargins(offset.x(), offset.y(), chrome.width() - offset.x(),
-                                             chrome.height() - offset.y());
-    const QRect content(Left(), Top(), Width(), Height());
-    const QRect whole = content.marginsAdded(around);
-
-    // The screen that shows most of the window.
-    QScreen* screen = nullptr;
-    qint64 most = 0;
-    for (QScreen* s : QGuiApplication::screens()) {
-        const QRect shown = s->availableGeometry().intersected(whole);
-        if (qint64(shown.width()) * shown.height() > most) {
-            most = qint64(shown.width()) * shown.height();
-            screen = s;
-        }
-    }
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-
-    // Smaller when it does not fit, never below its minimum.
-    QSize size = content.size();
-    if (m_resizeable) {
-        const QSize least =
-            (m_widget->minimumSizeHint().expandedTo(m_widget->minimumSize()) - chrome)
-                .expandedTo(m_content->minimumSize());
-        const QSize room(area.width() - around.left() - around.right(),
-                         area.height() - around.top() - around.bottom());
-        size = size.boundedTo(room).expandedTo(least);
-    }
-    // Moved in as far as needed. A window larger than the area keeps its
-    // title bar and menus on the screen, where it can still be moved.
-    int left = qMin(content.x(), area.x() + area.width() - around.right() - size.width());
-    left = qMax(left, area.x() + around.left());
-    int top = qMin(content.y(), area.y() + area.height() - around.bottom() - size.height());
-    top = qMax(top, area.y() + around.top());
-    if (QRect(left, top, size.width(), size.height()) != content)
-        setBounds(left, top, size.width(), size.height());
+    const QMargins inside(offset.x(), offset.y(), chrome.width() - offset.x(),
+                          chrome.height() - offset.y());
+    const QSize least = (m_widget->minimumSizeHint().expandedTo(m_widget->minimumSize()) - chrome)
+                            .expandedTo(m_content->minimumSize()) +
+                        chrome;
+    const QRect kept =
+        Screen::keepInside(content.marginsAdded(inside), frame, least, m_resizeable)
+            .marginsRemoved(inside);
+    if (kept != content)
+        setBounds(kept.x(), kept.y(), kept.width(), kept.height());
 }
 
 void Window::watchFrame()
@@ -576,7 +644,14 @@ void Window::handleFrameEvent()
     if (m_fittedToFrame)
         return;
     m_fittedToFrame = true;
-    keepInsideScreen(frame);
+    // Fitted from the place the program gave it, not from the one Qt has
+    // now: while the window manager frames a window, the window passes
+    // through places it does not stay at (openbox puts it at the screen's
+    // corner inside the new frame before it moves the frame where asked),
+    // and the widget hears of a move only after this event. Placed from
+    // such a place, the window would end up where it never was asked to be.
+    const QPoint place = m_placed ? m_placeGiven : QPoint(Left(), Top());
+    keepInsideScreen(frame, QRect(place, QSize(Width(), Height())));
 }
 
 void Window::Show()
@@ -602,6 +677,9 @@ void Window::Hide()
 void Window::hideWidget()
 {
     m_activeWhenHidden = m_widget->isActiveWindow();
+    if (m_placed && m_widget->isVisible() &&
+        !(m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        m_placeGiven = QPoint(Left(), Top()); // a place the user chose counts too
     m_widget->hide();
 }
 
@@ -706,11 +784,17 @@ void Window::whenNoModalWindow(QObject* context, std::function<void()> action)
 void Window::runModalDialog(QWidget* dialog, const std::function<void()>& run)
 {
     const int number = beginShowing(nullptr, dialog, true);
-    // Ended however run is left.
+    // Kept inside its screen while it shows; both ended however run is left.
+    QPointer<DialogFit> fit = dialog ? new DialogFit(dialog) : nullptr;
     struct End {
         int number;
-        ~End() { endShowing(number); }
-    } end{number};
+        QPointer<DialogFit>& fit;
+        ~End()
+        {
+            delete fit.data();
+            endShowing(number);
+        }
+    } end{number, fit};
     runNestedLoop(run);
 }
 

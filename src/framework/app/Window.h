@@ -2,6 +2,8 @@
 
 #include <QMargins>
 #include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -94,6 +96,10 @@ public:
     // What stands inside the window above the content area (the menu bar
     // and the toolbar): the window's top edge is Top less this.
     int chromeTop() const;
+    // Left, Top, Width and Height as the window has them when it is neither
+    // maximised nor full screen: while it is, those it had before and gets
+    // back.
+    QRect normalBounds() const;
 
     bool Visible() const;
     void setVisible(bool visible);
@@ -220,7 +226,9 @@ private:
     void resizeTopLevel(QSize size, QSize chrome);
     void fixSize(QSize size, QSize chrome);
     QMargins expectedFrame() const;
-    void keepInsideScreen(QMargins frame);
+    // Moves and shrinks the window whose content area is at content so that
+    // it lies inside its screen with the frame around it.
+    void keepInsideScreen(QMargins frame, QRect content);
     void watchFrame();
 
     WindowWidget* m_widget = nullptr;
@@ -239,6 +247,8 @@ private:
     bool m_activatedSinceShown = false;
     bool m_visible = false;
     bool m_placed = false;
+    // Where the program last put the content area's top left corner.
+    QPoint m_placeGiven;
     bool m_inModal = false;
     // Whether the window had the activation when it was last hidden.
     bool m_activeWhenHidden = false;
