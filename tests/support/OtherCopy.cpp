@@ -1,10 +1,10 @@
 #include "support/OtherCopy.h"
+#include "support/Timeouts.h"
 
 namespace bwtest {
 
 namespace {
-// Longer in a build whose tests run slower (with sanitizers).
-constexpr int kBoundMs = 30000 * BW_TEST_TIMEOUT_SCALE;
+constexpr int kBoundMs = scaledMs(30000);
 }
 
 OtherCopy::OtherCopy(const QStringList& arguments)
