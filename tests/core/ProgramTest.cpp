@@ -2,6 +2,7 @@
 #include "framework/files/SpecialFolder.h"
 #include "framework/platform/SingleInstance.h"
 #include "support/FileMode.h"
+#include "support/Timeouts.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,7 +26,7 @@ QString databasePath()
     return SpecialFolder::Preferences().AbsolutePath() + "Brindlewick/Brindlewick Notes.db";
 }
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = bwtest::scaledMs(15000))
 {
     QElapsedTimer elapsed;
     elapsed.start();
@@ -49,7 +50,7 @@ public:
     {
         if (state() != QProcess::NotRunning) {
             kill();
-            waitForFinished(5000);
+            waitForFinished(bwtest::scaledMs(5000));
         }
     }
 };
@@ -69,7 +70,8 @@ TEST(Program, FirstStartMakesTheDatabaseAndASecondStartEndsAtOnce)
     // second start finds it.
     Program second;
     second.start();
-    ASSERT_TRUE(second.waitForFinished(10000)) << "a second start must end at once";
+    ASSERT_TRUE(second.waitForFinished(bwtest::scaledMs(10000)))
+        << "a second start must end at once";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running) << "the first copy runs on";
@@ -93,10 +95,10 @@ TEST(Program, SecondStartHandsTheReOpenToTheRunningCopy)
 
     Program second;
     second.start();
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(bwtest::scaledMs(10000)));
     EXPECT_EQ(second.exitCode(), 0);
     if (reOpened.isEmpty())
-        reOpened.wait(5000);
+        reOpened.wait(bwtest::scaledMs(5000));
     EXPECT_EQ(reOpened.count(), 1);
     EXPECT_FALSE(QFileInfo::exists(databasePath())) << "the second start must not start up";
 }
@@ -109,7 +111,7 @@ TEST(Program, TheSessionEndingItRunsTheCloseSequence)
     ASSERT_TRUE(waitFor([] { return QFileInfo::exists(databasePath()); }));
 
     program.terminate(); // SIGTERM, as at log-out
-    ASSERT_TRUE(program.waitForFinished(10000));
+    ASSERT_TRUE(program.waitForFinished(bwtest::scaledMs(10000)));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by the signal, not by the program";
     EXPECT_EQ(program.exitCode(), 0);
 
@@ -158,7 +160,7 @@ TEST(Program, InstalledItStartsFromItsMenuEntry)
     install.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     install.setStandardOutputFile(QProcess::nullDevice());
     install.start(BW_TEST_CMAKE, {"--install", BW_TEST_BUILD_DIR, "--prefix", prefix});
-    ASSERT_TRUE(install.waitForFinished(60000));
+    ASSERT_TRUE(install.waitForFinished(bwtest::scaledMs(60000)));
     ASSERT_EQ(install.exitCode(), 0);
 
     // A self-contained application folder: the program with its Resources
@@ -189,8 +191,8 @@ TEST(Program, InstalledItStartsFromItsMenuEntry)
     QProcess launch;
     launch.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     launch.start(launcher, {"launch", entryPath});
-    ASSERT_TRUE(launch.waitForFinished(10000));
+    ASSERT_TRUE(launch.waitForFinished(bwtest::scaledMs(10000)));
     EXPECT_EQ(launch.exitCode(), 0);
-    EXPECT_TRUE(waitFor([&] { return reOpened.count() == 1; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return reOpened.count() == 1; }, bwtest::scaledMs(10000)));
     EXPECT_FALSE(QFileInfo::exists(databasePath())) << "the started copy must not start up";
 }

@@ -127,42 +127,21 @@ TEST_F(CategoryWindowTest, NamesAreStoredExactlyAsTyped)
     EXPECT_EQ(storedNotes(workId), QStringList({"Plan"}));
 }
 
-TEST_F(CategoryWindowTest, RenameSelectsThePrefilledNameAndKeepsTheRenamedCategorySelected)
-{
-    start();
-    selectCategory("Home");
-    ModalTestHook::expect([](Window* window) {
-        CategoryWindow* dialog = dialogOf(window);
-        ASSERT_NE(dialog, nullptr);
-        TextField* field = dialog->edCategoryName();
-        EXPECT_EQ(dialog->widget()->focusWidget(), field->widget());
-        EXPECT_EQ(field->SelText(), "Home");
-        // Typing replaces the whole name.
-        QTest::keyClicks(field->widget(), "Yard");
-        QTest::keyClick(field->widget(), Qt::Key_Return);
-    });
-    EXPECT_TRUE(window->EditCategory(false));
-
-    EXPECT_EQ(storedCategories(), QStringList({"Travel", "Work", "Yard"}));
-    // The category, where its new name sorts, not the row it had.
-    Listbox* cats = window->CatList();
-    EXPECT_EQ(rowsOf(cats), QStringList({"Travel", "Work", "Yard"}));
-    EXPECT_EQ(cats->ListIndex(), 2);
-}
-
-// The renamed category moves down past another: it stays selected, with the
-// note it showed.
-TEST_F(CategoryWindowTest, RenameKeepsTheCategoryAndItsShownNote)
+// The dialog comes up with the old name selected, so that typing replaces
+// it. The renamed category moves down past the others: it stays selected
+// where its new name sorts, not at the row it had, with the note it showed.
+TEST_F(CategoryWindowTest, RenameSelectsThePrefilledNameAndKeepsTheCategoryAndItsShownNote)
 {
     makeDatabase();
-    const qint64 bcat = addCategory("Bcat");
-    const qint64 ccat = addCategory("Ccat");
+    const qint64 home = addCategory("Home");
+    addCategory("Travel");
+    const qint64 work = addCategory("Work");
     QMap<QString, qint64> ids;
     for (const char* name : {"A", "B", "C", "D"})
-        ids[name] = addNote(bcat, name, QString(name) + " text");
-    addNote(ccat, "X", "X text");
+        ids[name] = addNote(home, name, QString(name) + " text");
+    addNote(work, "Plan", "text");
     startProgram();
-    selectCategory("Bcat");
+    selectCategory("Home");
     Listbox* notes = window->NoteList();
     notes->setListIndex(rowOf(notes, "C"));
     window->DisplayNote(notes->ListIndex(), false);
@@ -171,14 +150,19 @@ TEST_F(CategoryWindowTest, RenameKeepsTheCategoryAndItsShownNote)
     ModalTestHook::expect([](Window* window) {
         CategoryWindow* dialog = dialogOf(window);
         ASSERT_NE(dialog, nullptr);
-        dialog->edCategoryName()->setText("Zcat");
-        dialog->btnSave()->Push();
+        TextField* field = dialog->edCategoryName();
+        EXPECT_EQ(dialog->widget()->focusWidget(), field->widget());
+        EXPECT_EQ(field->SelText(), "Home");
+        QTest::keyClicks(field->widget(), "Yard");
+        QTest::keyClick(field->widget(), Qt::Key_Return);
     });
     EXPECT_TRUE(window->EditCategory(false));
 
+    EXPECT_EQ(storedCategories(), QStringList({"Travel", "Work", "Yard"}));
     Listbox* cats = window->CatList();
-    EXPECT_EQ(rowsOf(cats), QStringList({"Ccat", "Zcat"}));
-    EXPECT_EQ(idAt(cats, cats->ListIndex()), bcat);
+    EXPECT_EQ(rowsOf(cats), QStringList({"Travel", "Work", "Yard"}));
+    EXPECT_EQ(cats->ListIndex(), 2);
+    EXPECT_EQ(idAt(cats, cats->ListIndex()), home);
     EXPECT_EQ(rowsOf(notes), QStringList({"A", "B", "C", "D"}));
     EXPECT_EQ(idAt(notes, notes->ListIndex()), ids["C"]);
     EXPECT_EQ(window->SaveThisRecord(), ids["C"]);

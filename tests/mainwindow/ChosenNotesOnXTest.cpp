@@ -18,9 +18,11 @@
 #include "support/Mouse.h"
 #include "support/Pdf.h"
 #include "support/RealSaveDialog.h"
+#include "support/Timeouts.h"
 #include "support/WindowManagerFixture.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -175,14 +177,16 @@ protected:
 };
 
 // Runs body on Qt's own dialog of type T once it is the active modal
-// widget, inside the dialog's own loop; gives up after about ten seconds.
-template <typename T> void onQtDialog(const std::function<void(T*)>& body, int triesLeft = 1000)
+// widget, inside the dialog's own loop; gives up after ten seconds (scaled).
+template <typename T>
+void onQtDialog(const std::function<void(T*)>& body,
+                QDeadlineTimer deadline = QDeadlineTimer(bwtest::scaledMs(10000)))
 {
-    QTimer::singleShot(10, [body, triesLeft] {
+    QTimer::singleShot(10, [body, deadline] {
         if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()))
             body(dialog);
-        else if (triesLeft > 0)
-            onQtDialog<T>(body, triesLeft - 1);
+        else if (!deadline.hasExpired())
+            onQtDialog<T>(body, deadline);
         else
             ADD_FAILURE() << "no " << T::staticMetaObject.className() << " came up";
     });

@@ -643,12 +643,14 @@ TEST_F(MainWindowTest, FirstStartIsCentredOnTheDesignSizeThenSized)
     app->openDatabase(); // the log-in places and shows the main window
     window = MainWindow::instance();
     const Screen screen(0);
-    const int ax = screen.AvailableLeft(), ay = screen.AvailableTop();
-    const int aw = screen.AvailableWidth(), ah = screen.AvailableHeight();
-    // Shown, it is moved in as far as it runs off the screen: the right 24
-    // pixels on a screen 800 pixels wide (the offscreen platform's).
-    EXPECT_EQ(geometry(), QRect(qMin(ax + int(aw / 2.0 - 692 / 2.0), ax + aw - 770),
-                                qMin(ay + int(ah / 2.0 - 380 / 2.0), ay + ah - 495), 770, 495));
+    ASSERT_EQ(QRect(screen.AvailableLeft(), screen.AvailableTop(), screen.AvailableWidth(),
+                    screen.AvailableHeight()),
+              QRect(0, 0, 800, 800))
+        << "the offscreen platform's screen";
+    // Centred on the design size (692 by 380) it is placed at (54, 210);
+    // sized to 770 by 495 there it would run 24 pixels off the right, so it
+    // is moved in that far when shown.
+    EXPECT_EQ(geometry(), QRect(30, 210, 770, 495));
     EXPECT_TRUE(window->Visible());
 }
 

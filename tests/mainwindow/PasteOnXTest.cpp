@@ -1,4 +1,5 @@
 #include "support/NotesProgram.h"
+#include "support/Timeouts.h"
 
 #include "controls/undoEditFieldClass.h"
 #include "dialogs/FindWindow.h"
@@ -80,7 +81,7 @@ public:
         QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::changed);
         m_process.write("quit\n");
         m_process.closeWriteChannel();
-        EXPECT_TRUE(m_process.waitForFinished(10000));
+        EXPECT_TRUE(m_process.waitForFinished(bwtest::scaledMs(10000)));
         heardOf(changed);
     }
 
@@ -100,7 +101,7 @@ public:
 
     bool waitForLine(const std::function<bool(const QByteArray&)>& wanted)
     {
-        const QDeadlineTimer deadline(10000);
+        const QDeadlineTimer deadline(bwtest::scaledMs(10000));
         for (;;) {
             const QList<QByteArray> seen = lines();
             for (const QByteArray& line : seen)
@@ -126,7 +127,8 @@ private:
             return false;
         };
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return heard(QClipboard::Clipboard) && heard(QClipboard::Selection); }, 5000));
+            [&] { return heard(QClipboard::Clipboard) && heard(QClipboard::Selection); },
+            bwtest::scaledMs(5000)));
     }
 
     const QList<QByteArray>& lines()
@@ -310,7 +312,7 @@ TEST_F(PasteOnXStoppedOwner, TypingKeepsItsPaceBeforeTheOwnerEverAnswered)
     EXPECT_FALSE(paste()->Enabled()) << "an owner that never answered offers nothing";
 
     owner.resume();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return paste()->Enabled(); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([this] { return paste()->Enabled(); }, bwtest::scaledMs(5000)))
         << "the owner's late answer enables Paste";
     EXPECT_EQ(pastedIntoNote(), "pasted");
 }
@@ -358,7 +360,7 @@ TEST_F(PasteOnXStoppedOwner, EveryWayOfPastingComesBackWithNothingWithinTheBound
     }
 
     owner.resume();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return paste()->Enabled(); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([this] { return paste()->Enabled(); }, bwtest::scaledMs(5000)))
         << "the owner's late answer enables Paste again";
     EXPECT_EQ(pastedIntoNote(), "pasted");
 }
@@ -380,7 +382,8 @@ TEST_F(PasteOnXLarge, TenMegabytesArriveWhole)
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     // A transfer longer than a paste waits goes on, and its text goes in
     // when it ends.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->edNote()->Text().size() != 3; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->edNote()->Text().size() != 3; },
+                                bwtest::scaledMs(10000)));
     const QString text = window->edNote()->Text();
     ASSERT_EQ(text.size(), 3 + size);
     EXPECT_TRUE(text.startsWith("oneabcdefghijklmnopqrstuvwxyz"));
@@ -402,7 +405,8 @@ protected:
         owner = std::make_unique<ClipboardOwner>("text:pasted", ClipboardOwner::Running,
                                                  "slow:" + QString::number(kAnswerMs));
         // What the owner offers is asked once it takes the clipboard.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return paste()->Enabled(); }, 10000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return paste()->Enabled(); }, bwtest::scaledMs(10000)));
     }
     void TearDown() override
     {
@@ -445,7 +449,8 @@ TEST_F(PasteOnXSlowOwner, RepeatedPastesInsertTheTextWhereTheyWereAsked)
         for (int i = 0; i < 4; ++i)
             QTest::keyClick(place.widget, Qt::Key_V, Qt::ControlModifier);
         const QString expected = "ab" + QString("pasted").repeated(4) + "cd";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return place.text() == expected; }, 15000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return place.text() == expected; }, bwtest::scaledMs(15000)));
         EXPECT_EQ(place.text(), expected);
     }
 }
@@ -477,7 +482,8 @@ TEST_F(PasteOnXSlowOwner, ALateTextIsDroppedWhereAnythingChangedSinceThePaste)
         description->setFocus();
         description->end(false);
         QTest::keyClick(description, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return description->text() == "abpasted"; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return description->text() == "abpasted"; },
+                                    bwtest::scaledMs(10000)));
         QApplication::processEvents();
         EXPECT_EQ(window->edNote()->Text(), change.note);
     }
@@ -717,14 +723,14 @@ using PasteOnXOwnerQuestions = PasteOnXNote;
 TEST_F(PasteOnXOwnerQuestions, APasteAsksTheOwnerForTheTextAlone)
 {
     ClipboardOwner owner("text:pasted");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return paste()->Enabled(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return paste()->Enabled(); }, bwtest::scaledMs(10000)));
     const qsizetype asked = owner.askedFor("TARGETS").size();
     EXPECT_EQ(asked, 1);
     for (int i = 1; i <= 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(pastedIntoNote(), "pasted");
         EXPECT_TRUE(QTest::qWaitFor([&] { return owner.askedFor("UTF8_STRING").size() >= i; },
-                                    5000));
+                                    bwtest::scaledMs(5000)));
     }
     EXPECT_EQ(owner.askedFor("TARGETS").size(), asked);
     EXPECT_EQ(owner.askedFor("UTF8_STRING").size(), 3);
@@ -756,7 +762,8 @@ TEST_F(PasteOnXWatchConnection, AKilledConnectionLeavesNoNotifierAndPastingGoesO
         })) << "the watch asks the new owner";
         xcb_kill_client(qt, window);
         xcb_flush(qt);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !notifier || !notifier->isEnabled(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !notifier || !notifier->isEnabled(); },
+                                    bwtest::scaledMs(5000)));
     }
 
     ClipboardOwner owner("text:pasted");

@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindow.h"
 #include "security/LogInWindow.h"
 #include "support/NotesProgram.h"
+#include "support/Timeouts.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -23,7 +24,7 @@
 namespace {
 
 const QString kKey = "secret";
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = bwtest::scaledMs(10000);
 
 class ReLockOnWaylandTest : public bwtest::NotesProgramTest {
 protected:

@@ -204,9 +204,6 @@ TEST_F(NotesTest, ExportNoteWritesTheEditorsTextThroughTheSaveDialog)
     SaveAsDialog::setAnswerForTesting(nullptr);
 }
 
-// Through Qt's own dialog, which reads double quotes in its name field as a
-// list of names: the file written is the one the field shows, and a file
-// named by the quoted part stays as it was.
 // The text is taken when the export is asked for: another note shown in the
 // editor by the time the dialog answers is not what the file gets.
 TEST_F(NotesTest, ExportNoteWritesTheTextShownWhenItWasAsked)
@@ -257,6 +254,9 @@ TEST_F(NotesTest, ExportNoteOfAHiddenNoteDoesNothing)
     EXPECT_TRUE(ModalTestHook::shownWindows().empty());
 }
 
+// Through Qt's own dialog, which reads double quotes in its name field as a
+// list of names: the file written is the one the field shows, and a file
+// named by the quoted part stays as it was.
 TEST_F(NotesTest, ExportNoteWritesTheFileTheDialogShowsQuotesIncluded)
 {
     const qint64 cat = addCategory("Work");

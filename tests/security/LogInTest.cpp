@@ -337,22 +337,29 @@ TEST_F(RelockTest, AWindowClosedBehindItsMessageAcrossTheReLockGoesOnceItsComman
     EXPECT_EQ(app->DB()->EncryptionKey(), "pw");
 }
 
-// Qt's own dialogs (here their seams, which stand where the dialogs are
-// run) count as modal windows for the re-lock: the lists wait for them as
-// for a question, and the command writes the note that was shown when it
-// asked, not the one a reload by row number would put in its place. The
-// reload after it keeps that note shown, where its new name sorts.
-struct QtDialogAcrossCase {
+// The program's Find window and Qt's own dialogs (here their seams, which
+// stand where the dialogs are run) count as modal windows for the re-lock:
+// the lists wait for them as for a question. Export and print write the note
+// that was shown when they asked, not the one a reload by row number would
+// put in its place, and the reload once the window has gone keeps that note
+// shown, where its new name sorts.
+struct ModalAcrossCase {
     const char* name;
-    const char* command; // "export", "page setup", "print dialog"
+    const char* command; // "find", "export", "page setup", "print dialog"
 };
 
-class QtDialogAcrossTheReLockTest : public RelockTest,
-                                    public ::testing::WithParamInterface<QtDialogAcrossCase> {};
-
-TEST_P(QtDialogAcrossTheReLockTest, TheCommandWritesTheNoteShownWhenItAsked)
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ModalAcrossCase& c, std::ostream* os)
 {
-    const QtDialogAcrossCase& c = GetParam();
+    *os << c.name;
+}
+
+class ModalAcrossTheReLockTest : public RelockTest,
+                                 public ::testing::WithParamInterface<ModalAcrossCase> {};
+
+TEST_P(ModalAcrossTheReLockTest, TheCommandKeepsToTheNoteShownWhenItAsked)
+{
+    const ModalAcrossCase& c = GetParam();
     const QString command = c.command;
     makeDatabase("pw");
     const qint64 kept = addCategory("Kept");
@@ -379,7 +386,14 @@ TEST_P(QtDialogAcrossTheReLockTest, TheCommandWritesTheNoteShownWhenItAsked)
             << "the lists wait for the dialog";
     };
     const QString out = home->path() + (command == "export" ? "/out.txt" : "/out.pdf");
-    if (command == "export") {
+    if (command == "find") {
+        ModalTestHook::expect([&](Window* find) {
+            ASSERT_NE(qobject_cast<FindWindow*>(find), nullptr) << find->metaObject()->className();
+            acrossTheReLock();
+            find->Close();
+        });
+        window->FindNote();
+    } else if (command == "export") {
         SaveAsDialog::setAnswerForTesting([&](const SaveAsDialog&) {
             acrossTheReLock();
             return FolderItem(out);
@@ -416,47 +430,12 @@ TEST_P(QtDialogAcrossTheReLockTest, TheCommandWritesTheNoteShownWhenItAsked)
     EXPECT_EQ(window->edNote()->Text(), "A text");
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, QtDialogAcrossTheReLockTest,
-                         ::testing::Values(QtDialogAcrossCase{"Export", "export"},
-                                           QtDialogAcrossCase{"PageSetup", "page setup"},
-                                           QtDialogAcrossCase{"PrintDialog", "print dialog"}),
+INSTANTIATE_TEST_SUITE_P(Commands, ModalAcrossTheReLockTest,
+                         ::testing::Values(ModalAcrossCase{"Find", "find"},
+                                           ModalAcrossCase{"Export", "export"},
+                                           ModalAcrossCase{"PageSetup", "page setup"},
+                                           ModalAcrossCase{"PrintDialog", "print dialog"}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Find left open across the re-lock after the shown note was renamed: once
-// it closes, the reload shows that note where its new name sorts.
-TEST_F(RelockTest, TheReloadAfterFindKeepsTheRenamedNoteShown)
-{
-    makeDatabase("pw");
-    const qint64 kept = addCategory("Kept");
-    QMap<QString, qint64> ids;
-    for (const char* name : {"A", "B", "C", "D"})
-        ids[name] = addNote(kept, name, QString(name) + " text");
-    App* app = startProgram("pw");
-    SupPrefs::PutPref("Master", "True");
-    Listbox* notes = window->NoteList();
-    notes->setListIndex(rowOf(notes, "C"));
-    window->DisplayNote(notes->ListIndex(), false);
-    ASSERT_EQ(window->SaveThisRecord(), ids["C"]);
-    window->edDescription()->setText("Alpha");
-    window->SaveNote();
-    ASSERT_EQ(rowsOf(notes), QStringList({"A", "B", "C", "D"}));
-
-    ModalTestHook::expect([&](Window* find) {
-        ASSERT_NE(qobject_cast<FindWindow*>(find), nullptr) << find->metaObject()->className();
-        window->Minimize();
-        ASSERT_FALSE(window->Visible());
-        ModalTestHook::expect(enter("pw"));
-        app->handleReOpen();
-        EXPECT_EQ(rowsOf(notes), QStringList({"A", "B", "C", "D"}));
-        find->Close();
-    });
-    window->FindNote();
-    QApplication::processEvents();
-    EXPECT_EQ(rowsOf(notes), QStringList({"A", "Alpha", "B", "D"}));
-    EXPECT_EQ(idAt(notes, notes->ListIndex()), ids["C"]);
-    EXPECT_EQ(window->SaveThisRecord(), ids["C"]);
-    EXPECT_EQ(window->edNote()->Text(), "C text");
-}
 
 TEST_F(RelockTest, WithoutMasterPreferenceTheWindowJustShows)
 {

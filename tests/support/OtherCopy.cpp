@@ -1,12 +1,12 @@
 #include "support/OtherCopy.h"
+#include "support/Timeouts.h"
 
 #include <csignal>
 
 namespace bwtest {
 
 namespace {
-// Longer in a build whose tests run slower (with sanitizers).
-constexpr int kBoundMs = 30000 * BW_TEST_TIMEOUT_SCALE;
+constexpr int kBoundMs = scaledMs(30000);
 }
 
 int OtherCopy::boundMs()

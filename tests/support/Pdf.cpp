@@ -1,4 +1,5 @@
 #include "support/Pdf.h"
+#include "support/Timeouts.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -12,7 +13,7 @@ QByteArray run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+    if (!process.waitForFinished(scaledMs(60000)) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
         return {};
     return process.readAllStandardOutput();

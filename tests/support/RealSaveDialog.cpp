@@ -1,8 +1,10 @@
 #include "support/RealSaveDialog.h"
+#include "support/Timeouts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QItemSelectionModel>
@@ -20,14 +22,16 @@ namespace bwtest {
 namespace {
 
 // Runs action on the modal widget of type T once it is the active one;
-// gives up after about ten seconds.
-template <typename T> void whenModal(const std::function<void(T*)>& action, int triesLeft = 1000)
+// gives up after ten seconds (scaled).
+template <typename T>
+void whenModal(const std::function<void(T*)>& action,
+               QDeadlineTimer deadline = QDeadlineTimer(scaledMs(10000)))
 {
-    QTimer::singleShot(10, [action, triesLeft] {
+    QTimer::singleShot(10, [action, deadline] {
         if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget())) {
             action(widget);
-        } else if (triesLeft > 0) {
-            whenModal<T>(action, triesLeft - 1);
+        } else if (!deadline.hasExpired()) {
+            whenModal<T>(action, deadline);
         } else {
             ADD_FAILURE() << "no " << T::staticMetaObject.className() << " came up";
         }
@@ -54,7 +58,7 @@ void answerRealSaveDialog(SaveDialogSeen* seen, const QString& typed, bool repla
             nameField->setCompleter(nullptr);
             // Qt writes a file picked in the list over the name unless the
             // field has the focus, as it has while the user types.
-            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, scaledMs(5000)));
             nameField->setFocus();
             ASSERT_TRUE(nameField->hasFocus());
             nameField->selectAll();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/NotesProgram.h"
+#include "support/Timeouts.h"
 #include "support/WindowManager.h"
 
 #include <QtGlobal>
@@ -14,7 +15,7 @@ namespace bwtest {
 
 // How long the tests of the real-display tier wait for the window manager
 // or a second start.
-constexpr int kWindowManagerWaitMs = 10000;
+constexpr int kWindowManagerWaitMs = scaledMs(10000);
 
 // The native window of one of the program's windows.
 quint64 idOf(Window* window);

@@ -5,6 +5,7 @@
 #include "security/ChangeMasterWindow.h"
 #include "security/RemoveMasterWindow.h"
 #include "support/NotesProgram.h"
+#include "support/Timeouts.h"
 #include "support/WindowManager.h"
 
 #include <QGuiApplication>
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = bwtest::scaledMs(10000);
 
 class ModalFocusOnBareXTest : public bwtest::NotesProgramTest {
 protected:

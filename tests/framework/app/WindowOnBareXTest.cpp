@@ -7,6 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/Timeouts.h"
+
 // On an X display with no window manager a window that does not ask to be
 // activated is never reported active (some Wayland compositors do the same
 // to every window); the offscreen platform activates every window it shows
@@ -42,7 +44,7 @@ TEST(WindowOnBareX, AWindowShownButNeverActivatedStillGetsItsEnablingPass)
     window->widget()->setAttribute(Qt::WA_ShowWithoutActivating);
     window->widget()->show();
     EXPECT_EQ(window->enablingPasses, 0) << "not before the caller has returned";
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget(), bwtest::scaledMs(5000)));
     QTest::qWait(50);
     ASSERT_FALSE(window->widget()->isActiveWindow());
     EXPECT_EQ(window->enablingPasses, 1);

@@ -15,6 +15,7 @@
 #include <iostream>
 
 #include "support/QtPrinters.h"
+#include "support/Timeouts.h"
 #include "support/WaylandMinimise.h"
 
 // The window's outer shell: content geometry below a menu bar and a
@@ -132,7 +133,7 @@ protected:
     void showAndSettle()
     {
         window->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget(), bwtest::scaledMs(5000)));
         QTest::qWait(100); // the X server's answer to the placement
     }
     QRect contentGeometry() const

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "support/FreshHome.h"
+#include "support/Timeouts.h"
 
 namespace {
 
@@ -53,9 +54,9 @@ void send(const QString& path, const QByteArray& payload)
 {
     QLocalSocket socket;
     socket.connectToServer(path);
-    ASSERT_TRUE(socket.waitForConnected(1000));
+    ASSERT_TRUE(socket.waitForConnected(bwtest::scaledMs(1000)));
     socket.write(payload);
-    socket.waitForBytesWritten(1000);
+    socket.waitForBytesWritten(bwtest::scaledMs(1000));
     socket.disconnectFromServer();
 }
 
@@ -89,7 +90,7 @@ TEST_F(SingleInstanceTest, LaterStartHandsTheReOpenToTheRunningCopyAndEnds)
     SingleInstance second(kName);
     EXPECT_FALSE(second.start()) << "a second copy must not run";
     EXPECT_FALSE(second.isServing());
-    ASSERT_TRUE(reOpened.wait(2000));
+    ASSERT_TRUE(reOpened.wait(bwtest::scaledMs(2000)));
     EXPECT_EQ(reOpened.count(), 1);
 }
 
@@ -110,7 +111,7 @@ TEST_F(SingleInstanceTest, SocketAndLockLeftByACrashAreTakenOver)
     QSignalSpy reOpened(&first, &SingleInstance::reOpenRequested);
     SingleInstance second(kName);
     EXPECT_FALSE(second.start());
-    EXPECT_TRUE(reOpened.wait(2000));
+    EXPECT_TRUE(reOpened.wait(bwtest::scaledMs(2000)));
 }
 
 TEST_F(SingleInstanceTest, LaterStartWaitsForALockHolderThatIsNotListeningYet)
@@ -129,7 +130,7 @@ TEST_F(SingleInstanceTest, LaterStartWaitsForALockHolderThatIsNotListeningYet)
     ASSERT_TRUE(server.waitForNewConnection(SingleInstance::kHandOverTimeoutMs));
     QLocalSocket* connection = server.nextPendingConnection();
     EXPECT_FALSE(later.get());
-    connection->waitForReadyRead(1000);
+    connection->waitForReadyRead(bwtest::scaledMs(1000));
     EXPECT_EQ(connection->readAll(), SingleInstance::reOpenMessage());
 }
 
@@ -156,7 +157,7 @@ TEST_F(SingleInstanceTest, TheReOpenMessageIsAccepted)
     ASSERT_TRUE(first.start());
     QSignalSpy reOpened(&first, &SingleInstance::reOpenRequested);
     send(first.socketPath(), SingleInstance::reOpenMessage());
-    EXPECT_TRUE(reOpened.wait(2000));
+    EXPECT_TRUE(reOpened.wait(bwtest::scaledMs(2000)));
 }
 
 TEST_P(SingleInstanceMessageTest, AnythingElseIsRefused)

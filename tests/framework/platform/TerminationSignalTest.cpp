@@ -4,6 +4,8 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
+#include "support/Timeouts.h"
+
 // SIGTERM no longer ends the process by itself: the request reaches the
 // event loop, where the program can close in order.
 
@@ -14,7 +16,7 @@ TEST(TerminationSignal, ARequestReachesTheEventLoopInsteadOfEndingTheProcess)
     QSignalSpy requested(watcher, &TerminationSignal::requested);
     std::raise(SIGTERM);
     EXPECT_EQ(requested.count(), 0) << "nothing may run inside the signal handler";
-    ASSERT_TRUE(requested.wait(5000));
+    ASSERT_TRUE(requested.wait(bwtest::scaledMs(5000)));
     EXPECT_EQ(requested.count(), 1);
 }
 
@@ -25,7 +27,7 @@ TEST(TerminationSignal, ASecondRequestEndsTheProcessAtOnce)
             TerminationSignal* watcher = TerminationSignal::instance();
             QSignalSpy requested(watcher, &TerminationSignal::requested);
             std::raise(SIGTERM);
-            requested.wait(5000);
+            requested.wait(bwtest::scaledMs(5000));
             // The program did not end on the first request (it is stuck,
             // say): the session's second one is not answered by the program.
             std::raise(SIGTERM);

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/Timeouts.h"
+
 namespace {
 
 struct PdfFacts {
@@ -44,7 +46,8 @@ int runMakehelp(const QStringList& arguments)
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QStringLiteral(BW_TEST_MAKEHELP), arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(bwtest::scaledMs(60000)) ||
+        process.exitStatus() != QProcess::NormalExit)
         return -1;
     return process.exitCode();
 }
