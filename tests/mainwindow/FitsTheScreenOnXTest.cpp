@@ -250,6 +250,10 @@ TEST_F(FitsTheScreenOnXTest, TheSizeBeforeAMaximiseIsSavedAndComesBack)
     const QRect saved(SupPrefs::GetPref("prefX").toInt(), SupPrefs::GetPref("prefY").toInt(),
                       SupPrefs::GetPref("prefW").toInt(), SupPrefs::GetPref("prefH").toInt());
     EXPECT_EQ(saved, normal);
+    // A second start comes once the window manager has let go of the hidden
+    // window: it takes back the state it gave it then.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wm.hasProperty(id, "WM_STATE"); },
+                                kWindowManagerWaitMs));
 
     // Shown again (a second start), it is maximised as it was; brought back
     // from that, it is where and as large as it was before.

@@ -17,6 +17,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QMoveEvent>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolBar>
@@ -51,10 +52,44 @@ void WindowWidget::changeEvent(QEvent* event)
     }
 }
 
+void WindowWidget::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    noteGeometry();
+}
+
 void WindowWidget::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    noteGeometry();
     m_owner->handleResize();
+}
+
+void WindowWidget::noteGeometry()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    const QRect now = geometry();
+    if (now == m_normalSeen[1])
+        return;
+    m_normalSeen[0] = m_normalSeen[1];
+    m_normalSeen[1] = now;
+}
+
+// Qt's own normalGeometry is what the window had when its last move or
+// resize came while it was not yet known to be maximised: the window
+// manager that maximises it may send its new size before its new state
+// (openbox does, at times), and Qt then takes the maximised geometry for
+// the normal one. So the two last geometries of the normal state are kept:
+// while the window is maximised, the later one is the one it came back
+// with unless it is the very geometry it is maximised to.
+QRect WindowWidget::normalGeometrySeen() const
+{
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return geometry();
+    if (m_normalSeen[1] == geometry() && m_normalSeen[0].isValid())
+        return m_normalSeen[0];
+    return m_normalSeen[1];
 }
 
 void WindowWidget::showEvent(QShowEvent* event)
@@ -430,7 +465,7 @@ QRect Window::normalBounds() const
     const QRect bounds(Left(), Top(), Width(), Height());
     if (!(m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return bounds;
-    const QRect normal = m_widget->normalGeometry();
+    const QRect normal = m_widget->normalGeometrySeen();
     if (!normal.isValid())
         return bounds;
     const QSize chrome = chromeSize(m_widget, m_content);
@@ -481,6 +516,9 @@ void Window::setBounds(int left, int top, int width, int height)
     applyLocks();
     m_placed = true;
     m_placeGiven = QPoint(left, top);
+    // Placed by the program while hidden: it comes back there, as it is.
+    if (!m_widget->isVisible())
+        m_maximisedWhenHidden = {};
 }
 
 void Window::resizeTopLevel(QSize size, QSize chrome)
@@ -542,19 +580,26 @@ void Window::realShow()
     // A window that appears is placed inside its screen, with the frame it
     // is likely to get; once the window manager has framed it, again with
     // the frame it got. One the user moves while it shows is left alone.
-    const bool maximised = m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
-    if (!m_widget->isVisible() && maximised) {
-        // Mapped again, the window is maximised anew from the geometry it
-        // has, which a window manager takes for the one to bring it back
-        // to: Qt's is the maximised one still. (Setting a geometry ends the
-        // maximised state; setting the state again keeps the geometry as
-        // the normal one.)
-        const QRect normal = m_widget->normalGeometry();
-        const Qt::WindowStates state = m_widget->windowState();
-        if (normal.isValid() && normal != m_widget->geometry()) {
+    const Qt::WindowStates maximisedStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!m_widget->isVisible() &&
+        (m_maximisedWhenHidden || (m_widget->windowState() & maximisedStates))) {
+        // A window hidden while maximised is shown as it was before, then
+        // maximised once the window manager has it on screen, so that it
+        // takes that geometry for the one to bring it back to. Mapped
+        // maximised, it would come back to whatever geometry Qt gave the
+        // hidden window, which may be the maximised one. And whatever Qt
+        // heard of the hidden window since (a window manager that lets go of
+        // a hidden window takes back the state it gave it, as openbox does)
+        // it comes back maximised.
+        m_maximiseWhenFramed = m_maximisedWhenHidden
+                                   ? m_maximisedWhenHidden
+                                   : m_widget->windowState() & maximisedStates;
+        const QRect normal = m_normalWhenHidden.isValid() ? m_normalWhenHidden
+                                                          : m_widget->normalGeometrySeen();
+        m_widget->setWindowState(m_widget->windowState() & ~maximisedStates);
+        if (normal.isValid())
             m_widget->setGeometry(normal);
-            m_widget->setWindowState(state);
-        }
+        m_maximisedWhenHidden = {};
         m_fittedToFrame = false;
     } else if (!m_widget->isVisible()) {
         // Where it was when last hidden, or where the program has put it
@@ -578,7 +623,7 @@ void Window::realShow()
     // before stands.
     if (m_placed)
         m_placeGiven = content.topLeft(); // a place the user chose counts too
-    if (maximised) {
+    if (m_maximiseWhenFramed) {
         // The window manager's to place and size.
     } else if (m_placed && QRect(Left(), Top(), Width(), Height()) != content)
         setBounds(content.x(), content.y(), content.width(), content.height());
@@ -639,6 +684,12 @@ void Window::handleFrameEvent()
     m_frameKnown = true;
     m_frameMargins = frame;
     lastFrameSeen() = frame;
+    if (m_maximiseWhenFramed) {
+        const Qt::WindowStates maximise = std::exchange(m_maximiseWhenFramed, {});
+        m_fittedToFrame = true;
+        m_widget->setWindowState(m_widget->windowState() | maximise);
+        return;
+    }
     // Placed once with the frame it got; what the window manager does with
     // it after (maximising it and back, say) is the window manager's.
     if (m_fittedToFrame)
@@ -677,6 +728,11 @@ void Window::Hide()
 void Window::hideWidget()
 {
     m_activeWhenHidden = m_widget->isActiveWindow();
+    if (m_widget->isVisible()) {
+        m_maximisedWhenHidden =
+            m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+        m_normalWhenHidden = m_maximisedWhenHidden ? m_widget->normalGeometrySeen() : QRect();
+    }
     if (m_placed && m_widget->isVisible() &&
         !(m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         m_placeGiven = QPoint(Left(), Top()); // a place the user chose counts too

@@ -252,6 +252,13 @@ private:
     bool m_inModal = false;
     // Whether the window had the activation when it was last hidden.
     bool m_activeWhenHidden = false;
+    // Maximised or full screen when it was last hidden (and not placed by
+    // the program since), and the geometry it had before: it comes back so.
+    Qt::WindowStates m_maximisedWhenHidden;
+    QRect m_normalWhenHidden;
+    // Shown again as it was before it was maximised: maximised once the
+    // window manager has it on screen.
+    Qt::WindowStates m_maximiseWhenFramed;
     bool m_suppressFocusEvents = false;
     bool m_inCloseHandling = false;
     bool m_resizeable = true;

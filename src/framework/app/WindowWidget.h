@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
 
 class Window;
 
@@ -15,16 +16,25 @@ public:
     // No built-in context menu (Qt's offers to hide the toolbar).
     QMenu* createPopupMenu() override { return nullptr; }
 
+    // The geometry the window had when last neither maximised nor full
+    // screen, which it gets back from being so; invalid when never seen.
+    QRect normalGeometrySeen() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void windowStateReported(Qt::WindowState state);
+    void noteGeometry();
 
     Window* m_owner;
     // The platform window was minimised and the widget not yet told.
     bool m_minimiseUnheard = false;
+    // The last two geometries seen while the window was in its normal
+    // state, the later last (see normalGeometrySeen).
+    QRect m_normalSeen[2];
 };
