@@ -4,15 +4,30 @@
 # openbox gets a home of its own, so it reads no configuration of the user's.
 set -euo pipefail
 wm_home=$(mktemp -d)
-trap 'kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; rm -rf "$wm_home"' EXIT
-HOME="$wm_home" XDG_CONFIG_HOME="$wm_home/config" openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-# openbox is ready once it has named itself on the root window.
-for _ in $(seq 100); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-        break
-    fi
-    kill -0 "$wm" 2>/dev/null || { echo "openbox did not start" >&2; exit 1; }
+wm=
+trap '[ -z "$wm" ] || kill "$wm" 2>/dev/null || true; [ -z "$wm" ] || wait "$wm" 2>/dev/null || true; rm -rf "$wm_home"' EXIT
+# On a loaded machine the X server may take a while to take connections
+# after xvfb-run has started the command; openbox started before then gives
+# up at once.
+for _ in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && break
     sleep 0.1
 done
+HOME="$wm_home" XDG_CONFIG_HOME="$wm_home/config" openbox --sm-disable >"$wm_home/log" 2>&1 &
+wm=$!
+# openbox is ready once it has named itself on the root window.
+ready=
+for _ in $(seq 300); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        ready=1
+        break
+    fi
+    if ! kill -0 "$wm" 2>/dev/null; then
+        echo "openbox did not start:" >&2
+        cat "$wm_home/log" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+[ -n "$ready" ] || { echo "openbox did not get ready" >&2; exit 1; }
 "$@"
