@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QDialogButtonBox>
 #include <QPageSetupDialog>
 #include <QScreen>
 #include <QTest>
@@ -67,19 +68,6 @@ protected:
                 },
                 kWindowManagerWaitMs));
         }
-    }
-
-    // Whether a window of the size given (in Qt's pixels) fits the area
-    // windows may take, with the frame the window manager gave the one shown.
-    bool fits(QSize size, QWidget* shown)
-    {
-        const quint64 id = quint64(shown->winId());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return wm.frameGeometry(id).isValid(); },
-                                    kWindowManagerWaitMs));
-        const QSize frame = wm.frameGeometry(id).size() - wm.size(id);
-        const QSize area = wm.workArea().size();
-        return qRound(size.width() * scale()) + frame.width() <= area.width() &&
-               qRound(size.height() * scale()) + frame.height() <= area.height();
     }
 
     // The server's pixels per pixel of Qt's.
@@ -286,24 +274,14 @@ TEST_F(FitsTheScreenOnXTest, QtsOwnPageSetupDialogFitsToo)
             return;
         seen = true;
         poll.stop();
-        const QSize least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
-        std::cout << "page setup: at least " << least.width() << "x" << least.height()
-                  << std::endl;
-        if (fits(least, dialog)) {
-            expectFrameInside(dialog, "page setup");
-        } else {
-            // Too tall even at its least: as low as it may be, with its top
-            // left corner and its title bar on the screen.
-            const quint64 id = quint64(dialog->winId());
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] {
-                    const QRect frame = wm.frameGeometry(id);
-                    return frame.isValid() && wm.workArea().contains(frame.topLeft()) &&
-                           dialog->height() == least.height();
-                },
-                kWindowManagerWaitMs))
-                << text(wm.frameGeometry(id)).toStdString();
-        }
+        // However short the screen, the dialog fits with its buttons in view
+        // (what stands above them scrolls where it must).
+        expectFrameInside(dialog, "page setup");
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(buttons);
+        const QRect onScreen(buttons->mapToGlobal(QPoint(0, 0)), buttons->size());
+        EXPECT_TRUE(dialog->screen()->availableGeometry().contains(onScreen))
+            << "buttons at " << text(onScreen).toStdString();
         dialog->reject();
     });
     poll.start(20);

@@ -12,11 +12,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMoveEvent>
 #include <QShowEvent>
 #include <QTimer>
@@ -232,6 +235,7 @@ public:
             if (event->type() == QEvent::Show && !m_handle && m_dialog->windowHandle()) {
                 m_handle = m_dialog->windowHandle();
                 m_handle->installEventFilter(this);
+                scrollWhereTooTall(lastFrameSeen());
             }
             return false;
         }
@@ -254,6 +258,49 @@ public:
     }
 
 private:
+    // A dialog whose least height is more than its screen has room for
+    // (Page Setup on a short screen at a large scale) would show its buttons
+    // past the screen's edge: what stands above them goes into an area that
+    // scrolls, so that the dialog fits with its buttons in view.
+    void scrollWhereTooTall(QMargins frame)
+    {
+        QScreen* screen = m_dialog->screen();
+        auto* layout = qobject_cast<QBoxLayout*>(m_dialog->layout());
+        if (!screen || !layout)
+            return;
+        const int room = screen->availableGeometry().height() - frame.top() - frame.bottom();
+        if (m_dialog->minimumSizeHint().expandedTo(m_dialog->minimumSize()).height() <= room)
+            return;
+        auto* content = new QWidget;
+        auto* contentLayout = new QVBoxLayout(content);
+        contentLayout->setContentsMargins(0, 0, 0, 0);
+        for (int i = 0; i < layout->count();) {
+            QWidget* widget = layout->itemAt(i)->widget();
+            if (!widget || qobject_cast<QDialogButtonBox*>(widget)) {
+                ++i;
+                continue;
+            }
+            const bool hidden = widget->isHidden();
+            delete layout->takeAt(i);
+            contentLayout->addWidget(widget);
+            // A widget given another parent is hidden until shown again.
+            widget->setVisible(!hidden);
+        }
+        if (contentLayout->isEmpty()) {
+            delete content;
+            return;
+        }
+        auto* scroll = new QScrollArea(m_dialog);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(content);
+        // As wide as what it holds, so that only its height gives way.
+        scroll->setMinimumWidth(content->minimumSizeHint().width() +
+                                scroll->verticalScrollBar()->sizeHint().width());
+        layout->insertWidget(0, scroll, 1);
+    }
+
     void fit(QMargins frame, QRect geometry)
     {
         const QSize least = m_dialog->minimumSizeHint().expandedTo(m_dialog->minimumSize());
