@@ -554,7 +554,9 @@ protected:
     {
         setDesignSize(300, 120);
         setFrame(SheetFrame);
+        // The window does not own its menu bar; this one goes with it.
         auto* bar = new MenuBar;
+        bar->setParent(this);
         auto* edit = new MenuItem("miEdit", "Edit");
         edit->Append(new MenuItem("miClear", "Clear"));
         bar->Append(edit);

@@ -315,7 +315,7 @@ TEST_F(ListboxTest, PressWhoseHandlerChangedTheListIsNotAppliedAfterwards)
         {"the same row selected again", [](Listbox* l) { l->setListIndex(1); }, {1}, 0},
         {"a modal window run",
          [](Listbox*) {
-             ModalTestHook::expect([](Window* prompt) { prompt->Hide(); });
+             ModalTestHook::expect([](Window* prompt) { prompt->Close(); });
              Window::Create<PromptWindow>()->ShowModal();
          },
          {1},
