@@ -8,7 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 unset QT_QPA_PLATFORM
 build_dir=${BW_BUILD_DIR:-build}
-screen=(-s '-screen 0 1280x1024x24')
+# Without -noreset the X server starts over whenever its last client has
+# gone, and refuses whoever connects meanwhile: the window manager started
+# right after the check that the server runs, the next test.
+screen=(-s '-screen 0 1280x1024x24 -noreset')
 # The second part runs also when the first failed.
 status=0
 xvfb-run -a "${screen[@]}" \

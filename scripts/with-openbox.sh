@@ -2,6 +2,9 @@
 # Runs a command on the current X display with the openbox window manager
 # managing it, the way a desktop would, then stops the window manager.
 # openbox gets a home of its own, so it reads no configuration of the user's.
+# The X server must not start over when its last client goes (Xvfb
+# -noreset): openbox would be refused while it does, right after the check
+# below.
 set -euo pipefail
 wm_home=$(mktemp -d)
 wm=

@@ -199,23 +199,24 @@ TEST_F(FitsTheScreenOnXTest, PlaceTheUserChoseThatFitsStays)
 
     // Closed with its close box and brought back; then placed again from
     // what was saved, as the next log-in does.
+    // A window shown again is a new one to the window manager.
     window->Close();
     ASSERT_FALSE(window->Visible());
     window->Show();
     expectFrameInside(window, "shown again");
-    EXPECT_EQ(wm.frameGeometry(id), chosen);
+    EXPECT_EQ(wm.frameGeometry(bwtest::idOf(window)), chosen);
     window->Hide();
     window->SetWindowPos();
     window->Show();
     expectFrameInside(window, "placed again");
-    EXPECT_EQ(wm.frameGeometry(id), chosen);
+    EXPECT_EQ(wm.frameGeometry(bwtest::idOf(window)), chosen);
 }
 
 TEST_F(FitsTheScreenOnXTest, TheSizeBeforeAMaximiseIsSavedAndComesBack)
 {
     startProgram();
     expectFrameInside(window, "first start");
-    const quint64 id = bwtest::idOf(window);
+    quint64 id = bwtest::idOf(window);
     // Moved by the user to a place of its own first.
     const QPoint client = clientOf(window);
     const QPoint moved(onQtsPixel(client.x() - 80), onQtsPixel(client.y() - 60));
@@ -246,6 +247,7 @@ TEST_F(FitsTheScreenOnXTest, TheSizeBeforeAMaximiseIsSavedAndComesBack)
     // Shown again (a second start), it is maximised as it was; brought back
     // from that, it is where and as large as it was before.
     window->Show();
+    id = bwtest::idOf(window); // a new window to the window manager
     ASSERT_TRUE(QTest::qWaitFor(maximised, kWindowManagerWaitMs));
     wm.removeState(id, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
     const auto bounds = [&] {
@@ -306,7 +308,7 @@ TEST_F(FitsTheScreenOnXTest, AWindowShownAgainComesBackWhereItWas)
     ASSERT_TRUE(QTest::qWaitFor([&] { return clientOf(window) == moved; }, kWindowManagerWaitMs));
     window->Show();
     expectFrameInside(window, "shown again");
-    EXPECT_EQ(wm.frameGeometry(id), frame);
+    EXPECT_EQ(wm.frameGeometry(bwtest::idOf(window)), frame);
 }
 
 TEST_F(FitsTheScreenOnXTest, DialogOverAWindowPartlyOffTheScreen)

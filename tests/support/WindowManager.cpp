@@ -212,6 +212,28 @@ QRect WindowManager::workArea() const
     return QRect(int(areas[at]), int(areas[at + 1]), int(areas[at + 2]), int(areas[at + 3]));
 }
 
+QPoint WindowManager::position(quint64 window) const
+{
+    Window child = 0;
+    int x = 0, y = 0;
+    if (!XTranslateCoordinates(m_display, Window(window), DefaultRootWindow(m_display), 0, 0, &x,
+                               &y, &child))
+        return {};
+    return QPoint(x, y);
+}
+
+quint64 WindowManager::parentOf(quint64 window) const
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(m_display, Window(window), &root, &parent, &children, &count))
+        return 0;
+    if (children)
+        XFree(children);
+    return parent == root ? 0 : quint64(parent);
+}
+
 bool WindowManager::isViewable(quint64 window) const
 {
     XWindowAttributes attributes{};

@@ -56,6 +56,11 @@ public:
     // The area of the screen that windows may take (_NET_WORKAREA of the
     // current desktop), in the server's pixels.
     QRect workArea() const;
+    // Where the window's top left corner is on the root window, in the
+    // server's pixels; null when there is no such window.
+    QPoint position(quint64 window) const;
+    // The window that holds it: the window manager's frame, once framed.
+    quint64 parentOf(quint64 window) const;
     bool isViewable(quint64 window) const;
     // _NET_ACTIVE_WINDOW of the root window.
     quint64 activeWindow() const;

@@ -622,6 +622,17 @@ void Window::placeForShowing()
 
 void Window::realShow()
 {
+    // A window shown again is made anew, and so comes to the window manager
+    // as a new window, placed where the program puts it as at its first
+    // showing. A window manager may keep what it knew of a window it no
+    // longer shows and place it from that when it comes back: weston's X
+    // window manager takes where its frame last was for where the window
+    // itself is to go, and ignores where the program moves it meanwhile, so
+    // that each showing put the window a frame's margin up and left of the
+    // one before. Qt keeps the window's state, geometry and handle.
+    if (!m_widget->isVisible() && std::exchange(m_nativeShown, false))
+        if (QWindow* handle = m_widget->windowHandle(); handle && handle->handle())
+            handle->destroy();
     if (m_widget->windowState() & Qt::WindowMinimized)
         m_widget->setWindowState(m_widget->windowState() & ~Qt::WindowMinimized);
     // A window that appears is placed inside its screen, with the frame it
@@ -1322,6 +1333,7 @@ void Window::handleResize()
 
 void Window::handleShown()
 {
+    m_nativeShown = true;
     // Without a window manager (and under some Wayland compositors) a window
     // that is shown may never be reported active, and the enabling pass of
     // the activation would never come. It runs once the code that showed

@@ -278,6 +278,8 @@ private:
     bool m_fittedToFrame = false;
     QObject* m_frameWatch = nullptr;
     QPointer<QWindow> m_watchedHandle;
+    // The native window has been on screen since it was made.
+    bool m_nativeShown = false;
 };
 
 // The implicit instance of a window class: made on first use, discarded when
