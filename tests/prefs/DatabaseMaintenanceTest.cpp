@@ -569,6 +569,31 @@ TEST_F(DatabaseMaintenanceTest, MoveConnectsToTheCopyAndChecksItBeforeTheOldFile
     Application::setExitFunctionForTesting(nullptr);
 }
 
+// A copy that opens only for reading (the disk failed the open for
+// writing, and the engine fell back without a word) is no move: every later
+// save would fail. The old file stays in use, and saves go on.
+TEST_F(DatabaseMaintenanceTest, MoveOntoACopyThatOpensOnlyForReadingKeepsTheOldDatabase)
+{
+    makeKeptDatabase(databaseFile());
+    App* app = startProgram();
+    const QString oldLocation = SupPrefs::GetPref("Location");
+    const QString target = makeFolder("failing disk");
+    SQLDatabase::setReadWriteOpenFailureForTesting(
+        [placed = target + kName](const QString& path) { return path == placed; });
+    chooseFolder(target);
+    pushOnDatabaseTab(&PrefsWindow::btnBrowse, [] {
+        ModalTestHook::expect(message("Unable to move the notes database."));
+    });
+    SQLDatabase::setReadWriteOpenFailureForTesting({});
+    EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), livePath());
+    EXPECT_EQ(SupPrefs::GetPref("Location"), oldLocation);
+    EXPECT_TRUE(QFile::exists(livePath()));
+    EXPECT_EQ(entriesOf(target), QStringList()) << "the copy that replaced nothing went";
+    EXPECT_TRUE(app->DB()->SQLExecute("INSERT INTO Categories (Category) VALUES ('Saved')"))
+        << app->DB()->ErrorMessage().toStdString();
+    EXPECT_TRUE(app->DB()->Commit()) << app->DB()->ErrorMessage().toStdString();
+}
+
 // Another program's session that has begun to write (BEGIN IMMEDIATE, a
 // change pending) would commit into the old file after it was copied, and
 // the change would go with it: the move is refused, and the commit lands in

@@ -910,6 +910,16 @@ void SQLDatabase::setKeyChangeHookForTesting(std::function<bool()> hook)
     keyChangeHook() = std::move(hook);
 }
 
+void SQLDatabase::setReadWriteOpenFailureForTesting(std::function<bool(const QString& path)> fails)
+{
+    if (!fails) {
+        FailureRecordingVfs::setReadWriteOpenFailureForTesting({});
+        return;
+    }
+    FailureRecordingVfs::setReadWriteOpenFailureForTesting(
+        [fails = std::move(fails)](const char* path) { return fails(QFile::decodeName(path)); });
+}
+
 void SQLDatabase::setCreationHookForTesting(std::function<bool()> hook)
 {
     creationHook() = std::move(hook);

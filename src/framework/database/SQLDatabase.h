@@ -128,6 +128,10 @@ public:
     // makes the change fail there; a hook may also break things for real.
     // An empty function removes it.
     static void setKeyChangeHookForTesting(std::function<bool()> hook);
+    // Makes every open of a file for reading and writing fail with EIO while
+    // fails answers true for its path (an empty function ends it), as a
+    // failing disk would: the engine then opens it for reading only.
+    static void setReadWriteOpenFailureForTesting(std::function<bool(const QString& path)> fails);
     // Called when a new file holds its schema, before it takes its name.
     // Answering false makes the creation fail there; a hook may also end
     // the process, as a crash would.

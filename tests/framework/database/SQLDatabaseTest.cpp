@@ -434,6 +434,35 @@ TEST_F(SQLDatabaseTest, ConnectRefusesAFileAnotherConnectionKeepsInWalMode)
     EXPECT_TRUE(db.Connect()) << "once it is closed";
 }
 
+// A file that does not open for writing (a disk that failed the open) is
+// refused at once, rather than used until every save fails; a file made
+// anew goes the same way.
+TEST_F(SQLDatabaseTest, ConnectRefusesAFileThatOpensOnlyForReading)
+{
+    makeWorkDatabase("");
+    const QString path = file.AbsolutePath();
+    SQLDatabase::setReadWriteOpenFailureForTesting(
+        [path](const QString& opened) { return opened == path; });
+    SQLDatabase db;
+    db.setDatabaseFile(file);
+    EXPECT_FALSE(db.Connect());
+    EXPECT_EQ(db.ErrorCode(), 8);
+    EXPECT_EQ(db.ErrorMessage(), "The database file can be read but not written.");
+    EXPECT_FALSE(db.isConnected());
+
+    SQLDatabase made;
+    made.setDatabaseFile(FolderItem(home.path() + "/new.db"));
+    SQLDatabase::setReadWriteOpenFailureForTesting(
+        [](const QString& opened) { return opened.endsWith("/new.db"); });
+    EXPECT_FALSE(made.CreateDatabaseFile({"CREATE TABLE t (x)"}));
+    EXPECT_EQ(made.ErrorCode(), 8);
+    SQLDatabase::setReadWriteOpenFailureForTesting({});
+
+    ASSERT_TRUE(db.Connect()) << "once the disk opens it again";
+    EXPECT_TRUE(db.SQLExecute("INSERT INTO Categories (Category) VALUES ('Saved')"));
+    EXPECT_TRUE(db.Commit());
+}
+
 // A copy of the file taken under it is one committed state: no writer can
 // commit while it is held, and it is not had while a writer's pages are in
 // the file.
