@@ -110,6 +110,14 @@ public:
     // side files beside it. Answers as FolderItem::Delete does for the file.
     static bool DeleteDatabaseFile(FolderItem& file);
 
+    // Writes what the open connection reads, keyed with EncryptionKey as the
+    // file is, into a new file at file: complete and checked before it
+    // takes the name, and never over a file that has it. The connection
+    // stays as it is. For a caller that has the data only in the
+    // connection: the file it opened may have been removed or replaced
+    // since, and the connection still reads the file it opened.
+    bool ExportTo(const FolderItem& file);
+
     // Changes the key of the open file in one step: sets a first key,
     // changes it, or removes it (an empty key). With both keys non-empty the
     // file is rekeyed in place; otherwise it is exported into a new file

@@ -415,26 +415,33 @@ bool FolderItem::StillPlaced() const
 
 bool FolderItem::PutSourceBack()
 {
-    if (!m_copy || m_copy->source < 0 || m_copy->sourcePath.isEmpty())
+    if (!m_copy || m_copy->sourcePath.isEmpty())
         return fail(ENOENT);
-    const QFileInfo info(m_copy->sourcePath);
+    return PutSourceAt(FolderItem(m_copy->sourcePath));
+}
+
+bool FolderItem::PutSourceAt(const FolderItem& file)
+{
+    if (!m_copy || m_copy->source < 0 || file.isNull())
+        return fail(ENOENT);
+    const QFileInfo info(file.m_path);
     int error = 0;
-    std::unique_ptr<PendingFile> file =
+    std::unique_ptr<PendingFile> written =
         PendingFile::Create(info.absolutePath(), info.fileName(), 0600, &error);
-    if (file) {
+    if (written) {
         Contents contents;
         if (::lseek(m_copy->source, 0, SEEK_SET) != 0)
             error = errno;
         if (!error)
-            error = copyInto(m_copy->source, *file, &contents);
+            error = copyInto(m_copy->source, *written, &contents);
         // Only the very bytes the copy was made of: a source that changed
         // since is no longer the file the copy stood for.
         if (!error && !(contents == m_copy->contents))
             error = ESTALE;
         if (!error)
-            error = file->Flush(0600);
+            error = written->Flush(0600);
         if (!error)
-            error = file->Place(m_copy->sourcePath, false);
+            error = written->Place(file.m_path, false);
     }
     return error ? fail(error) : succeed();
 }

@@ -85,6 +85,10 @@ public:
     // never over a file that has the name meanwhile, and only when they are
     // still what was copied). Answers success; the error is in LastErrorCode.
     bool PutSourceBack();
+    // The same, for a caller that cannot have the old name back (its folder
+    // may not be written, or another file took the name): the bytes go to
+    // file instead, under the same rules.
+    bool PutSourceAt(const FolderItem& file);
     // Runs hook as StillPlaced begins, the last moment before a caller acts
     // on its answer, so that a test can change the disk there (an empty
     // function ends it).

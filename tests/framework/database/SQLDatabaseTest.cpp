@@ -463,6 +463,41 @@ TEST_F(SQLDatabaseTest, ConnectRefusesAFileThatOpensOnlyForReading)
     EXPECT_TRUE(db.Commit());
 }
 
+// The export writes what the connection reads, under the same key, also
+// when the file it opened has gone from its folder since; never over a file.
+TEST_F(SQLDatabaseTest, ExportWritesWhatTheConnectionReadsUnderItsKey)
+{
+    for (const QString& key : {QString(), QString("secret")}) {
+        SCOPED_TRACE(key.toStdString());
+        QFile::remove(file.AbsolutePath());
+        makeWorkDatabase(key);
+        auto db = reopen(key);
+        ASSERT_TRUE(QFile::remove(file.AbsolutePath()));
+        const FolderItem exported(home.path() + "/exported " + key + ".db");
+        ASSERT_TRUE(db->ExportTo(exported)) << db->ErrorMessage().toStdString();
+        SQLDatabase check;
+        check.setDatabaseFile(exported);
+        check.setEncryptionKey(key);
+        ASSERT_TRUE(check.Connect());
+        EXPECT_EQ(column(check, "SELECT Category FROM Categories"), QStringList{"Work"});
+        if (!key.isEmpty()) {
+            check.setEncryptionKey({});
+            EXPECT_FALSE(check.Connect()) << "keyed as the file was";
+        }
+        check.Close();
+        const QByteArray before = [&] {
+            QFile f(exported.AbsolutePath());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        EXPECT_FALSE(db->ExportTo(exported));
+        QFile f(exported.AbsolutePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before) << "left as it was";
+        EXPECT_EQ(QDir(home.path()).entryList(QStringList{".*new-*"}, QDir::Files | QDir::Hidden),
+                  QStringList()) << "nothing left behind";
+    }
+}
+
 // A copy of the file taken under it is one committed state: no writer can
 // commit while it is held, and it is not had while a writer's pages are in
 // the file.

@@ -184,6 +184,30 @@ TEST_F(FolderItemTest, TemporaryCopyIsPrivateCompleteAndRenamedIntoPlace)
     EXPECT_TRUE(fresh.RenameTo(root.Child("new.db"), false)) << "nothing to replace";
 }
 
+// The source's bytes, which a copy holds open, go to a new file wherever
+// they are asked to, never over a file that has the name, and only while
+// they are still what was copied.
+TEST_F(FolderItemTest, PutSourceAtWritesTheHeldBytesUnderANewName)
+{
+    FolderItem source = root.Child("notes.db");
+    writeFile(source.AbsolutePath(), QByteArray(100000, 'n'));
+    FolderItem other = root.Child("other");
+    ASSERT_TRUE(other.CreateAsFolder());
+    FolderItem copy = source.CopyToTemporaryFileIn(other);
+    ASSERT_TRUE(copy.RenameTo(other.Child("notes.db"), false));
+    ASSERT_TRUE(source.Delete());
+
+    writeFile(root.Child("taken.db").AbsolutePath(), "theirs");
+    EXPECT_FALSE(copy.PutSourceAt(root.Child("taken.db")));
+    EXPECT_EQ(copy.LastErrorCode(), EEXIST);
+    EXPECT_EQ(readFile(root.Child("taken.db").AbsolutePath()), "theirs");
+
+    EXPECT_FALSE(copy.PutSourceAt(root.Child("gone").Child("notes.db")));
+    EXPECT_TRUE(copy.PutSourceAt(root.Child("rescued.db"))) << copy.LastErrorCode();
+    EXPECT_EQ(readFile(root.Child("rescued.db").AbsolutePath()), QByteArray(100000, 'n'));
+    EXPECT_EQ(bwtest::fileMode(root.Child("rescued.db").AbsolutePath()), 0600);
+}
+
 TEST_F(FolderItemTest, FailedTemporaryCopyLeavesNothingBehind)
 {
     FolderItem source = root.Child("notes.db");
