@@ -259,10 +259,14 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     // disk unplugged, the folder removed, another put in its place, or the
     // file emptied or written over would leave the old file the only one),
     // all before the old file goes. Otherwise the old file stays in use, and
-    // the next start must look for it where it is.
+    // the next start must look for it where it is. The copy is read again
+    // only once, after the old file went, which settles it (whatever this
+    // check cannot see then costs a writing back, not the notes): on a
+    // network disk each read is the whole file over the wire.
     db->setDatabaseFile(target);
     db->setEncryptionKey(savedKey);
-    if (!db->Connect() || !holdsNotes(*db) || !copy.StillPlaced()) {
+    if (!db->Connect() || !holdsNotes(*db) ||
+        !copy.StillPlaced(FolderItem::PlacedCheck::WithoutReading)) {
         db->Close();
         db->setDatabaseFile(source);
         if (!restoreLocation()) {

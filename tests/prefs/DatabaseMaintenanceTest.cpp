@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <cerrno>
 #include <csignal>
@@ -594,6 +595,50 @@ TEST_F(DatabaseMaintenanceTest, MoveOntoACopyThatOpensOnlyForReadingKeepsTheOldD
     EXPECT_TRUE(app->DB()->SQLExecute("INSERT INTO Categories (Category) VALUES ('Saved')"))
         << app->DB()->ErrorMessage().toStdString();
     EXPECT_TRUE(app->DB()->Commit()) << app->DB()->ErrorMessage().toStdString();
+}
+
+namespace {
+
+// Bytes this process has read from files so far.
+qint64 bytesReadSoFar()
+{
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+} // namespace
+
+// The move reads the file to copy it, and reads the placed copy once more
+// to make sure of it: on a network disk each read is the whole file over the
+// wire.
+TEST_F(DatabaseMaintenanceTest, MoveReadsTheFileOnceToCopyItAndOnceToCheckTheCopy)
+{
+    makeKeptDatabase(databaseFile());
+    {
+        SQLDatabase db;
+        db.setDatabaseFile(databaseFile());
+        ASSERT_TRUE(db.Connect());
+        // Bytes the program never reads itself.
+        ASSERT_TRUE(db.SQLExecute("CREATE TABLE Ballast (b blob)"));
+        ASSERT_TRUE(db.SQLExecute("INSERT INTO Ballast VALUES (randomblob(8000000))"));
+        ASSERT_TRUE(db.Commit());
+    }
+    App* app = startProgram();
+    const qint64 size = QFileInfo(livePath()).size();
+    const QString target = makeFolder("moved");
+    chooseFolder(target);
+    const qint64 before = bytesReadSoFar();
+    ASSERT_GE(before, 0);
+    pushOnDatabaseTab(&PrefsWindow::btnBrowse);
+    const qint64 read = bytesReadSoFar() - before;
+    ASSERT_EQ(app->DB()->DatabaseFile().AbsolutePath(), target + kName);
+    EXPECT_GE(read, 2 * size);
+    EXPECT_LT(read, 2 * size + size / 4) << "read " << double(read) / size << " times";
 }
 
 // Another program's session that has begun to write (BEGIN IMMEDIATE, a

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,6 +166,9 @@ struct FolderItem::PendingCopy {
     bool placed = false;
     dev_t device = 0;
     ino_t inode = 0;
+    // The file's status just after it took its name, when it was still the
+    // file placed then.
+    std::optional<struct stat> placedStatus;
 
     ~PendingCopy() { release(); }
     // Discards the copy unless it was placed, and only now lets the source go.
@@ -357,6 +361,9 @@ bool FolderItem::RenameTo(const FolderItem& target, bool replaceExisting)
             m_copy->file.reset();
             m_copy->placed = true;
             m_path = target.m_path;
+            if (::stat(native(m_path).constData(), &info) == 0 && info.st_dev == m_copy->device &&
+                info.st_ino == m_copy->inode)
+                m_copy->placedStatus = info;
         }
         return error ? fail(error) : succeed();
     }
@@ -388,7 +395,7 @@ bool FolderItem::Placed() const
     return m_copy && m_copy->placed;
 }
 
-bool FolderItem::StillPlaced() const
+bool FolderItem::StillPlaced(PlacedCheck check) const
 {
     if (placedCheckHook())
         placedCheckHook()();
@@ -405,10 +412,18 @@ bool FolderItem::StillPlaced() const
     // The same file, and still what was written: a file emptied or written
     // over where it stands keeps its inode.
     struct stat info {};
-    Contents contents;
-    const bool same = ::fstat(fd, &info) == 0 && info.st_dev == m_copy->device &&
-                      info.st_ino == m_copy->inode && info.st_size == m_copy->contents.size &&
-                      contentsOf(fd, &contents) == 0 && contents == m_copy->contents;
+    bool same = ::fstat(fd, &info) == 0 && info.st_dev == m_copy->device &&
+                info.st_ino == m_copy->inode && info.st_size == m_copy->contents.size;
+    if (same && check == PlacedCheck::WithoutReading) {
+        const auto sameTime = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        same = m_copy->placedStatus && sameTime(info.st_mtim, m_copy->placedStatus->st_mtim) &&
+               sameTime(info.st_ctim, m_copy->placedStatus->st_ctim);
+    } else if (same) {
+        Contents contents;
+        same = contentsOf(fd, &contents) == 0 && contents == m_copy->contents;
+    }
     ::close(fd);
     return same;
 }

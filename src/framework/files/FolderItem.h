@@ -77,8 +77,13 @@ public:
     // file placed (device and inode) and that file still holds what was
     // copied into it, which a removed folder, an unplugged disk, another
     // file put there since, or the file emptied or written over where it
-    // stands does not. It reads the whole file.
-    bool StillPlaced() const;
+    // stands does not. Reading, it reads the whole file. Without reading,
+    // the file's size and its times of change (which every write and every
+    // change of its entry move on) must be as they were just after it was
+    // placed: the same answer at no cost, but for a write made within the
+    // clock tick of the placing, which only a reading check can tell.
+    enum class PlacedCheck { WithoutReading, Reading };
+    bool StillPlaced(PlacedCheck check = PlacedCheck::Reading) const;
     // For a caller that deleted the file this copy was made from and then
     // found the copy gone: writes the file's bytes, which the copy still
     // holds open, under its old name again (a new file, 0600, flushed;
