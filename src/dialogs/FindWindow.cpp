@@ -139,8 +139,10 @@ void FindWindow::Event_Open()
 
 void FindWindow::Event_Close()
 {
-    SupPrefs::PutPref("Whole", boolText(m_cbWhole->Value()));
-    SupPrefs::PutPref("Case", boolText(m_cbCase->Value()));
+    // One write: each may wait for another copy of the program that holds
+    // the file.
+    SupPrefs::PutPrefs({{QStringLiteral("Whole"), boolText(m_cbWhole->Value())},
+                        {QStringLiteral("Case"), boolText(m_cbCase->Value())}});
 }
 
 void FindWindow::edFind_TextChange()

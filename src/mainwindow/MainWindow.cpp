@@ -498,13 +498,18 @@ void MainWindow::Event_Open()
         about->setText(QStringLiteral("About ") + kProductName);
 
     if (SupPrefs::PrefFileName().isEmpty()) {
-        // The very first run: the defaults, in this order. The first write
-        // makes the file. Each is tried even when one before failed: a
-        // reader takes a missing key as off, and the deletion question
-        // would then never be asked.
-        bool stored = true;
-        const auto put = [&stored](const char* key, const QString& value) {
-            stored = SupPrefs::PutPref(QLatin1String(key), value) && stored;
+        // The very first run: the defaults, in this order, in one write
+        // (each write may wait for another copy of the program that holds
+        // the file, and the window is not on screen yet). A value the file
+        // cannot hold is left out rather than keep the others from being
+        // stored: a reader takes a missing key as off, and the deletion
+        // question would then never be asked.
+        QList<SupPrefs::Pref> defaults;
+        bool storable = true;
+        const auto put = [&defaults, &storable](const char* key, const QString& value) {
+            storable = SupPrefs::CanStoreValue(value) && storable;
+            if (SupPrefs::CanStoreValue(value))
+                defaults.append({QLatin1String(key), value});
         };
         put("CatHeight", Str(Height() / 3.0));
         put("Location", App::instance()->LocationFolder());
@@ -519,6 +524,7 @@ void MainWindow::Event_Open()
         put("WordCount", QStringLiteral("True"));
         put("CursorInNote", QStringLiteral("True"));
         put("CursorToEnd", QStringLiteral("True"));
+        const bool stored = SupPrefs::PutPrefs(defaults) && storable;
         // No window is on screen yet: the box of its own.
         if (!stored)
             Globals::ErrorBox(QStringLiteral("Unable to save the preferences."));

@@ -5,6 +5,7 @@
 class BevelButton;
 class Canvas;
 class CheckBox;
+class FolderItem;
 class Label;
 class PushButton;
 class SmartColorWell;
@@ -78,6 +79,11 @@ private:
     // The database connected again from its unchanged file after a move
     // that stopped; a connection that fails ends the program.
     void reconnect(const QString& key);
+    // After a move that lost both its copy and the old file: writes the
+    // notes the program still holds where they can be kept, points the
+    // preferences there, connects to them and tells the user where.
+    void keepRescuedNotes(FolderItem& copy, const QString& oldFolder, const QString& newFolder,
+                          const QString& key);
 
     PushButton* m_btnSave = nullptr;
     PushButton* m_btnCancel = nullptr;

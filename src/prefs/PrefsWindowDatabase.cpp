@@ -12,6 +12,7 @@
 #include "framework/controls/TextField.h"
 #include "framework/database/SQLDatabase.h"
 #include "framework/files/FolderItem.h"
+#include "framework/files/SpecialFolder.h"
 #include "framework/platform/SelectFolderDialog.h"
 #include "mainwindow/MainWindow.h"
 
@@ -20,6 +21,7 @@
 namespace {
 
 const QString kDatabaseName = QStringLiteral("Brindlewick Notes.db");
+const QString kRescueFolderName = QStringLiteral("Brindlewick Notes rescued");
 
 // Whether two folder texts name one folder on disk. Folder names differ by
 // letter case on Linux, and a link is another way to the same folder: only
@@ -37,6 +39,63 @@ bool holdsNotes(SQLDatabase& db)
         QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
                        "lower(name) IN ('categories', 'notes')"));
     return tables && !tables->EOF() && tables->IdxField(1).IntegerValue() == 2;
+}
+
+// Writes the notes to file, which nothing has the name of: the old file's
+// bytes, which the copy still holds open, or else what the connection still
+// reads (the file it opened, even when that has gone from its folder since).
+// Answers whether a connection of its own finds the notes there; a file
+// that does not hold them goes again.
+bool writeNotesTo(SQLDatabase& db, FolderItem& copy, FolderItem file)
+{
+    const auto holdsThem = [&db, &file] {
+        SQLDatabase check;
+        check.setDatabaseFile(file);
+        check.setEncryptionKey(db.EncryptionKey());
+        return check.Connect() && holdsNotes(check);
+    };
+    if (copy.PutSourceAt(file)) {
+        if (holdsThem())
+            return true;
+        SQLDatabase::DeleteDatabaseFile(file);
+    }
+    if (db.isConnected() && db.ExportTo(file)) {
+        if (holdsThem())
+            return true;
+        SQLDatabase::DeleteDatabaseFile(file);
+    }
+    return false;
+}
+
+// For a move that could use neither its copy nor the old file, with the
+// notes still in what the program holds: they go to the first of folders
+// that can be written, under the database's own name where that is free,
+// else in a new folder of their own there (a file of that name is someone
+// else's, and is never used). Answers the file written, or a nil item.
+FolderItem rescueNotes(SQLDatabase& db, FolderItem& copy, const QList<FolderItem>& folders)
+{
+    for (const FolderItem& folder : folders) {
+        if (!folder.Directory())
+            continue;
+        const FolderItem own = folder.Child(kDatabaseName);
+        if (!own.Exists() && writeNotesTo(db, copy, own))
+            return own;
+        for (int attempt = 1; attempt <= 20; ++attempt) {
+            FolderItem made = folder.Child(
+                attempt == 1 ? kRescueFolderName
+                             : kRescueFolderName + u' ' + QString::number(attempt));
+            if (made.Exists())
+                continue;
+            // A folder in which nothing can be made: the next one.
+            if (!made.CreateAsFolder(FolderItem::Access::OwnerOnly))
+                break;
+            if (writeNotesTo(db, copy, made.Child(kDatabaseName)))
+                return made.Child(kDatabaseName);
+            made.Delete();
+            break;
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -200,10 +259,14 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     // disk unplugged, the folder removed, another put in its place, or the
     // file emptied or written over would leave the old file the only one),
     // all before the old file goes. Otherwise the old file stays in use, and
-    // the next start must look for it where it is.
+    // the next start must look for it where it is. The copy is read again
+    // only once, after the old file went, which settles it (whatever this
+    // check cannot see then costs a writing back, not the notes): on a
+    // network disk each read is the whole file over the wire.
     db->setDatabaseFile(target);
     db->setEncryptionKey(savedKey);
-    if (!db->Connect() || !holdsNotes(*db) || !copy.StillPlaced()) {
+    if (!db->Connect() || !holdsNotes(*db) ||
+        !copy.StillPlaced(FolderItem::PlacedCheck::WithoutReading)) {
         db->Close();
         db->setDatabaseFile(source);
         if (!restoreLocation()) {
@@ -220,14 +283,13 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     // open, and go back under its name then.
     const bool oldDeleted = SQLDatabase::DeleteDatabaseFile(source);
     if (!copy.StillPlaced()) {
-        db->Close();
-        db->setDatabaseFile(source);
         if (oldDeleted && !copy.PutSourceBack()) {
-            // Nothing holds the notes on disk any more; the connection to
-            // the old name fails below, and says so.
-            stop(QStringLiteral("Unable to move the notes database."));
+            keepRescuedNotes(copy, oldFolder, newFolder, savedKey);
+            release();
             return;
         }
+        db->Close();
+        db->setDatabaseFile(source);
         if (!restoreLocation()) {
             stopNamingTheOldFile();
             return;
@@ -247,6 +309,43 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
             source.AbsolutePath() + u'"');
     window->LoadCats(catRow, catId);
     window->LoadNotes(noteRow, true, noteId);
+}
+
+// Nothing on disk holds the notes any more: the copy is gone or changed, and
+// the old file could not be written back (its folder may not be written, or
+// another file has taken its name, which is someone else's and never used).
+// The program still holds them, and they go where they can be kept.
+void PrefsWindow::keepRescuedNotes(FolderItem& copy, const QString& oldFolder,
+                                   const QString& newFolder, const QString& key)
+{
+    App* app = App::instance();
+    SQLDatabase* db = app->DB();
+    QList<FolderItem> folders = {FolderItem(oldFolder), FolderItem(newFolder)};
+    // Where the program keeps the database when no folder was chosen.
+    FolderItem configuration = SpecialFolder::Preferences().Child(QStringLiteral("Brindlewick"));
+    if (!configuration.isNull() && configuration.CreateAsFolder(FolderItem::Access::OwnerOnly))
+        folders << configuration;
+    const FolderItem rescued = rescueNotes(*db, copy, folders);
+    const QString lost = QStringLiteral(
+        "Unable to move the notes database, and its old file could not be written back.");
+    if (rescued.isNull()) {
+        // The connection still reads the notes, as long as the program runs:
+        // none to a file that may be another's.
+        Globals::ErrorMsg(lost + QStringLiteral(" The notes could not be saved in any folder."));
+        return;
+    }
+    const QString folder = rescued.Parent().AbsolutePath();
+    SupPrefs::PutPref(QStringLiteral("Location"), folder);
+    const bool named = SupPrefs::GetPref(QStringLiteral("Location")) == folder;
+    if (named && !isClosed())
+        m_edLocation->setText(folder);
+    db->setDatabaseFile(rescued);
+    reconnect(key);
+    Globals::ErrorMsg(lost + QStringLiteral(" The notes were saved in \"") +
+                      rescued.AbsolutePath() +
+                      (named ? QStringLiteral("\", which is used from now on.")
+                             : QStringLiteral("\", but the preferences could not be changed to "
+                                              "its folder.")));
 }
 
 void PrefsWindow::btnBackup_Action(PushButton* control)

@@ -12,6 +12,7 @@
 #include "framework/controls/PushButton.h"
 #include "framework/controls/TextField.h"
 #include "framework/database/SQLDatabase.h"
+#include "framework/files/FileLock.h"
 #include "mainwindow/MainWindow.h"
 
 #include <QLineEdit>
@@ -477,6 +478,29 @@ TEST_F(FindWindowTest, GoTo_ButtonAndDoubleClickOnARowHandBackItsIds)
         EXPECT_EQ(main->returnC(), c.handsBack ? garden : -1);
         EXPECT_EQ(main->returnP(), c.handsBack ? second : -1);
     }
+}
+
+// Another copy of the program that holds the preferences keeps the closing
+// find window waiting once, not once for each option.
+TEST_F(FindWindowTest, Close_WaitsOnceForACopyThatHoldsThePreferences)
+{
+    makeDatabase();
+    addNote(addCategory("Pets"), "cat", "");
+    startProgram();
+    const QString before = SupPrefs::GetPref("Whole");
+    int waits = 0;
+    FileLock::setWaitHookForTesting([&waits] { ++waits; });
+    runFindWindow([&](FindWindow* find) {
+        search(find, "cat", true, true);
+        // A lock of its own in this process stands for the other copy's, as
+        // the locks belong to open files, not processes.
+        const FileLock held(SupPrefs::PrefFileName() + ".lock");
+        find->btnClose()->Push();
+        EXPECT_TRUE(find->isClosed());
+    });
+    FileLock::setWaitHookForTesting({});
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(SupPrefs::GetPref("Whole"), before) << "nothing stored";
 }
 
 TEST_F(FindWindowTest, Close_EveryWayStoresTheOptionsAndReopeningStartsAfresh)

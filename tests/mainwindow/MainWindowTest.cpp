@@ -167,12 +167,37 @@ TEST_F(MainWindowTest, FirstRunWritesTheThirteenPreferencesInOrder)
     EXPECT_EQ(window->CatList()->Height(), 126);
 }
 
+// Another copy of the program that holds the preferences and does not let
+// go keeps the first run waiting once, not once for each default, before
+// the user is told.
+TEST_F(MainWindowTest, FirstRunWaitsOnceForACopyThatHoldsThePreferences)
+{
+    // Where the file will be: made once to learn its name, then gone again.
+    SupPrefs::PutPref("prefX", "5");
+    const QString path = SupPrefs::PrefFileName();
+    ASSERT_TRUE(QFile::remove(path));
+    int waits = 0;
+    FileLock::setWaitHookForTesting([&waits] { ++waits; });
+    ModalTestHook::expect(
+        bwtest::NotesProgramTest::message("Unable to save the preferences.", "NotifyBoxWindow"));
+    {
+        // A lock of its own in this process stands for the other copy's, as
+        // the locks belong to open files, not processes.
+        const FileLock held(path + ".lock");
+        open();
+    }
+    FileLock::setWaitHookForTesting({});
+    EXPECT_EQ(ModalTestHook::pendingActions(), 0) << "the message came";
+    EXPECT_EQ(waits, 1);
+    EXPECT_FALSE(QFile::exists(path)) << "nothing stored";
+}
+
 // First-run defaults that cannot all be stored are not lost without a word,
-// and the user is told once, not once for each of them.
+// and the user is told once, not once for each of them. They are stored in
+// one write, whole or not at all: the next start is a first run again.
 struct FirstRunCap {
     const char* name;
-    qint64 bytes;    // what the file may grow to
-    bool someStored; // the first keys fit
+    qint64 bytes; // what the file may grow to
 };
 
 void PrintTo(const FirstRunCap& cap, std::ostream* os)
@@ -193,22 +218,12 @@ TEST_P(FirstRunFailingTest, SaysOnceThatThePreferencesCouldNotBeSaved)
         open();
     }
     EXPECT_EQ(ModalTestHook::pendingActions(), 0) << "the message came";
-    // What was stored are the first keys of a first run, as it writes them.
-    const QStringList keys = {"CatHeight",      "Location",   "PrintWhat", "ConfirmDelete",
-                              "ClearAfterQuit", "Master",     "FontType",  "FontSize",
-                              "FontColour",     "BackColour", "WordCount", "CursorInNote",
-                              "CursorToEnd"};
-    QStringList stored;
-    for (const QString& line : prefLines())
-        stored << line.section('=', 0, 0);
-    EXPECT_EQ(!stored.isEmpty(), GetParam().someStored);
-    EXPECT_LT(stored.size(), keys.size());
-    EXPECT_EQ(stored, keys.mid(0, stored.size()));
+    EXPECT_TRUE(SupPrefs::PrefFileName().isEmpty()) << "nothing stored";
 }
 
 INSTANTIATE_TEST_SUITE_P(Caps, FirstRunFailingTest,
-                         ::testing::Values(FirstRunCap{"NothingCanBeWritten", 8, false},
-                                           FirstRunCap{"TheFileStopsGrowingPartWay", 100, true}),
+                         ::testing::Values(FirstRunCap{"NothingCanBeWritten", 8},
+                                           FirstRunCap{"TheFileStopsGrowingPartWay", 100}),
                          [](const ::testing::TestParamInfo<FirstRunCap>& info) {
                              return std::string(info.param.name);
                          });

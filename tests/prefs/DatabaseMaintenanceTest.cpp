@@ -23,9 +23,12 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <iostream>
 
 #include "support/QtPrinters.h"
@@ -569,6 +572,75 @@ TEST_F(DatabaseMaintenanceTest, MoveConnectsToTheCopyAndChecksItBeforeTheOldFile
     Application::setExitFunctionForTesting(nullptr);
 }
 
+// A copy that opens only for reading (the disk failed the open for
+// writing, and the engine fell back without a word) is no move: every later
+// save would fail. The old file stays in use, and saves go on.
+TEST_F(DatabaseMaintenanceTest, MoveOntoACopyThatOpensOnlyForReadingKeepsTheOldDatabase)
+{
+    makeKeptDatabase(databaseFile());
+    App* app = startProgram();
+    const QString oldLocation = SupPrefs::GetPref("Location");
+    const QString target = makeFolder("failing disk");
+    SQLDatabase::setReadWriteOpenFailureForTesting(
+        [placed = target + kName](const QString& path) { return path == placed; });
+    chooseFolder(target);
+    pushOnDatabaseTab(&PrefsWindow::btnBrowse, [] {
+        ModalTestHook::expect(message("Unable to move the notes database."));
+    });
+    SQLDatabase::setReadWriteOpenFailureForTesting({});
+    EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), livePath());
+    EXPECT_EQ(SupPrefs::GetPref("Location"), oldLocation);
+    EXPECT_TRUE(QFile::exists(livePath()));
+    EXPECT_EQ(entriesOf(target), QStringList()) << "the copy that replaced nothing went";
+    EXPECT_TRUE(app->DB()->SQLExecute("INSERT INTO Categories (Category) VALUES ('Saved')"))
+        << app->DB()->ErrorMessage().toStdString();
+    EXPECT_TRUE(app->DB()->Commit()) << app->DB()->ErrorMessage().toStdString();
+}
+
+namespace {
+
+// Bytes this process has read from files so far.
+qint64 bytesReadSoFar()
+{
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+} // namespace
+
+// The move reads the file to copy it, and reads the placed copy once more
+// to make sure of it: on a network disk each read is the whole file over the
+// wire.
+TEST_F(DatabaseMaintenanceTest, MoveReadsTheFileOnceToCopyItAndOnceToCheckTheCopy)
+{
+    makeKeptDatabase(databaseFile());
+    {
+        SQLDatabase db;
+        db.setDatabaseFile(databaseFile());
+        ASSERT_TRUE(db.Connect());
+        // Bytes the program never reads itself.
+        ASSERT_TRUE(db.SQLExecute("CREATE TABLE Ballast (b blob)"));
+        ASSERT_TRUE(db.SQLExecute("INSERT INTO Ballast VALUES (randomblob(8000000))"));
+        ASSERT_TRUE(db.Commit());
+    }
+    App* app = startProgram();
+    const qint64 size = QFileInfo(livePath()).size();
+    const QString target = makeFolder("moved");
+    chooseFolder(target);
+    const qint64 before = bytesReadSoFar();
+    ASSERT_GE(before, 0);
+    pushOnDatabaseTab(&PrefsWindow::btnBrowse);
+    const qint64 read = bytesReadSoFar() - before;
+    ASSERT_EQ(app->DB()->DatabaseFile().AbsolutePath(), target + kName);
+    EXPECT_GE(read, 2 * size);
+    EXPECT_LT(read, 2 * size + size / 4) << "read " << double(read) / size << " times";
+}
+
 // Another program's session that has begun to write (BEGIN IMMEDIATE, a
 // change pending) would commit into the old file after it was copied, and
 // the change would go with it: the move is refused, and the commit lands in
@@ -1098,6 +1170,125 @@ TEST_F(DatabaseMaintenanceTest, NoInstantOfTheMoveLosesTheNotes)
         ADD_FAILURE() << "unexpected modal window " << window->metaObject()->className();
         window->Hide();
     });
+    Application::setExitFunctionForTesting(nullptr);
+}
+
+// The copy lost after the old file went, and the old file cannot be written
+// back either (its folder gone, or another database put at its name): the
+// notes the program still holds are written where they can be kept, under
+// the same key, the preferences name that folder, and the user is told
+// where. What another put at either name is left as it is and never used.
+TEST_F(DatabaseMaintenanceTest, AMoveThatCanWriteBackNeitherFileKeepsTheNotesElsewhere)
+{
+    enum class Copy { Removed, Replaced, FolderRemoved };
+    enum class Old { NameTaken, FolderRemoved };
+    struct Case {
+        const char* name;
+        Copy copy;
+        Old old;
+        // Where the notes end up: "new" (the chosen folder), "old", or
+        // "configuration", with the rescue folder or without.
+        const char* folder;
+        bool ownFolder;
+        // The old file's bytes, still held, no longer what was copied: the
+        // notes come from the connection.
+        bool sourceChanged = false;
+    };
+    const std::vector<Case> cases = {
+        {"the copy removed, another database at the old name", Copy::Removed, Old::NameTaken,
+         "old", true},
+        {"the copy replaced, another database at the old name", Copy::Replaced, Old::NameTaken,
+         "old", true},
+        {"the copy removed, the old folder removed", Copy::Removed, Old::FolderRemoved, "new",
+         false},
+        {"the copy replaced, the old folder removed", Copy::Replaced, Old::FolderRemoved, "new",
+         true},
+        {"both folders removed", Copy::FolderRemoved, Old::FolderRemoved, "configuration", false},
+        {"the old file's bytes changed", Copy::Replaced, Old::NameTaken, "old", true, true},
+    };
+    makeKeptDatabase(databaseFile(), "secret");
+    App* app = startProgram("secret");
+    Application::setExitFunctionForTesting([](int) {
+        std::cerr << "the program quit\n";
+        std::abort();
+    });
+    const QString configuration = liveFolder();
+    // Another database, marked as theirs, put at path.
+    const auto putTheirs = [](const QString& path) {
+        makeKeptDatabase(FolderItem(path));
+        SQLDatabase mark;
+        mark.setDatabaseFile(FolderItem(path));
+        ASSERT_TRUE(mark.Connect());
+        mark.SQLExecute("UPDATE Categories SET Category = 'Theirs'");
+        mark.Commit();
+    };
+
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        // From a folder of its own, which a case may remove.
+        const QString start = makeFolder(QString("start %1").arg(n));
+        chooseFolder(start);
+        pushOnDatabaseTab(&PrefsWindow::btnBrowse);
+        ASSERT_EQ(app->DB()->DatabaseFile().AbsolutePath(), start + kName);
+
+        const QString target = makeFolder(QString("target %1").arg(n));
+        int fd = -1;
+        FolderItem::setDeleteHookForTesting([&] {
+            if (c.sourceChanged && fd < 0)
+                fd = ::open(QFile::encodeName(start + kName).constData(), O_RDWR);
+            return 0;
+        });
+        int checks = 0;
+        // The second check comes once the old file has gone.
+        FolderItem::setPlacedCheckHookForTesting([&] {
+            if (++checks != 2)
+                return;
+            if (c.copy == Copy::FolderRemoved) {
+                QDir(target).removeRecursively();
+            } else {
+                QFile::remove(target + kName);
+                if (c.copy == Copy::Replaced)
+                    putTheirs(target + kName);
+            }
+            if (c.old == Old::FolderRemoved)
+                QDir(start).removeRecursively();
+            else
+                putTheirs(start + kName);
+            if (fd >= 0) {
+                ASSERT_EQ(::pwrite(fd, "changed", 7, 200), 7);
+                ::close(fd);
+            }
+        });
+        const QString base = QString(c.folder) == "new"   ? target
+                             : QString(c.folder) == "old" ? start
+                                                          : configuration;
+        const QString kept =
+            base + (c.ownFolder ? QString("Brindlewick Notes rescued/") : QString()) + kName;
+        chooseFolder(target);
+        pushOnDatabaseTab(&PrefsWindow::btnBrowse, [&] {
+            ModalTestHook::expect(
+                message("Unable to move the notes database, and its old file could not be "
+                        "written back. The notes were saved in \"" +
+                        kept + "\", which is used from now on."));
+        });
+        FolderItem::setDeleteHookForTesting({});
+        FolderItem::setPlacedCheckHookForTesting({});
+        EXPECT_EQ(checks, 2);
+        EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), kept);
+        EXPECT_EQ(app->LocationFolder() + kName, kept) << "where the next start looks";
+        expectConnectedToKept();
+        EXPECT_EQ(categoriesIn(kept, "secret"), QStringList{"Kept"}) << "under the same key";
+        EXPECT_EQ(categoriesIn(kept), QStringList()) << "never without it";
+        if (c.copy == Copy::Replaced) {
+            EXPECT_EQ(categoriesIn(target + kName), QStringList{"Theirs"});
+        }
+        if (c.old == Old::NameTaken) {
+            EXPECT_EQ(categoriesIn(start + kName), QStringList{"Theirs"});
+        }
+    }
+    EXPECT_EQ(ModalTestHook::pendingActions(), 0);
     Application::setExitFunctionForTesting(nullptr);
 }
 

@@ -1,6 +1,8 @@
 #include "framework/database/FailureRecordingVfs.h"
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 
 namespace FailureRecordingVfs {
 
@@ -256,6 +258,26 @@ const char* xNextSystemCall(sqlite3_vfs*, const char* callName)
     return real->xNextSystemCall(real, callName);
 }
 
+std::function<bool(const char*)>& readWriteOpenFailure()
+{
+    static std::function<bool(const char*)> fails;
+    return fails;
+}
+
+// The unix layer's own open, which the layer calls through its table of
+// system calls.
+using OpenCall = int (*)(const char*, int, int);
+OpenCall realOpen = nullptr;
+
+int failingOpen(const char* path, int flags, int mode)
+{
+    if ((flags & O_ACCMODE) == O_RDWR && readWriteOpenFailure() && readWriteOpenFailure()(path)) {
+        errno = EIO;
+        return -1;
+    }
+    return realOpen(path, flags, mode);
+}
+
 constexpr const char* vfsName = "bw-failure-recording";
 
 bool registerLayer()
@@ -333,6 +355,20 @@ int stopRecording()
     State& s = state();
     s.recording = false;
     return s.first;
+}
+
+void setReadWriteOpenFailureForTesting(std::function<bool(const char* path)> fails)
+{
+    name();
+    sqlite3_vfs* real = state().real;
+    if (!real || real->iVersion < 3 || !real->xSetSystemCall || !real->xGetSystemCall)
+        return;
+    if (!realOpen)
+        realOpen = reinterpret_cast<OpenCall>(real->xGetSystemCall(real, "open"));
+    readWriteOpenFailure() = std::move(fails);
+    real->xSetSystemCall(real, "open",
+                         reinterpret_cast<sqlite3_syscall_ptr>(
+                             readWriteOpenFailure() ? failingOpen : realOpen));
 }
 
 } // namespace FailureRecordingVfs

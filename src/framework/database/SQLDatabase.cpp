@@ -861,6 +861,73 @@ bool SQLDatabase::exportWithKey(const QString& newKey)
     return connectTo(path, newKey);
 }
 
+bool SQLDatabase::ExportTo(const FolderItem& file)
+{
+    if (!isConnected())
+        return notConnected();
+    if (file.isNull())
+        return failWith(SQLITE_CANTOPEN, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
+    sqlite3* db = m_connection->handle();
+    const QString path = file.AbsolutePath();
+    const QByteArray key = m_key.toUtf8();
+
+    // Written under a name of the creation's kind, so that what a process
+    // killed part-way leaves goes with the other leftovers.
+    Temporary made(path, QLatin1String(".new-"));
+    const QByteArray temp = made.path();
+    if (temp.isEmpty())
+        return failWith(SQLITE_CANTOPEN, errnoMessage(made.error()));
+    const auto discard = [&temp] { removeWithJournal(temp); };
+
+    sqlite3_stmt* attach = nullptr;
+    int rc = sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS bw_export KEY ?2", -1, &attach, nullptr);
+    if (rc == SQLITE_OK)
+        rc = bindText(attach, 1, temp);
+    if (rc == SQLITE_OK)
+        rc = bindText(attach, 2, key);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(attach);
+    record(rc);
+    sqlite3_finalize(attach);
+    if (Error()) {
+        discard();
+        return false;
+    }
+    rc = SQLITE_OK;
+    if (!key.isEmpty())
+        rc = SqliteConnection::applyCipherSettings(db, "bw_export");
+    if (rc == SQLITE_OK) {
+        // As in a key change: the export cannot run with the v2 trace hook.
+        m_connection->setCounting(false);
+        rc = SqliteConnection::exec(db, "SELECT sqlcipher_export('bw_export')");
+        m_connection->setCounting(true);
+    }
+    record(rc);
+    const int errorCode = m_errorCode;
+    const QString errorMessage = m_errorMessage;
+    SqliteConnection::exec(db, "DETACH DATABASE bw_export");
+    if (errorCode != 0) {
+        discard();
+        return failWith(errorCode, errorMessage);
+    }
+    {
+        SqliteConnection check;
+        if (const int checked = check.open(QFile::decodeName(temp), key); checked != SQLITE_OK) {
+            discard();
+            return failWith(checked, check.message());
+        }
+    }
+    // A link never replaces: a file that took the name meanwhile is kept.
+    if (::link(temp.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        discard();
+        return failWith(SQLITE_CANTOPEN, errnoMessage(error));
+    }
+    ::unlink(temp.constData());
+    syncFolder(QFileInfo(path).absolutePath());
+    return record(SQLITE_OK);
+}
+
 bool SQLDatabase::InUseByAnotherProcess(const FolderItem& file)
 {
     if (file.isNull())
@@ -908,6 +975,16 @@ bool SQLDatabase::DeleteDatabaseFile(FolderItem& file)
 void SQLDatabase::setKeyChangeHookForTesting(std::function<bool()> hook)
 {
     keyChangeHook() = std::move(hook);
+}
+
+void SQLDatabase::setReadWriteOpenFailureForTesting(std::function<bool(const QString& path)> fails)
+{
+    if (!fails) {
+        FailureRecordingVfs::setReadWriteOpenFailureForTesting({});
+        return;
+    }
+    FailureRecordingVfs::setReadWriteOpenFailureForTesting(
+        [fails = std::move(fails)](const char* path) { return fails(QFile::decodeName(path)); });
 }
 
 void SQLDatabase::setCreationHookForTesting(std::function<bool()> hook)

@@ -110,6 +110,14 @@ public:
     // side files beside it. Answers as FolderItem::Delete does for the file.
     static bool DeleteDatabaseFile(FolderItem& file);
 
+    // Writes what the open connection reads, keyed with EncryptionKey as the
+    // file is, into a new file at file: complete and checked before it
+    // takes the name, and never over a file that has it. The connection
+    // stays as it is. For a caller that has the data only in the
+    // connection: the file it opened may have been removed or replaced
+    // since, and the connection still reads the file it opened.
+    bool ExportTo(const FolderItem& file);
+
     // Changes the key of the open file in one step: sets a first key,
     // changes it, or removes it (an empty key). With both keys non-empty the
     // file is rekeyed in place; otherwise it is exported into a new file
@@ -128,6 +136,10 @@ public:
     // makes the change fail there; a hook may also break things for real.
     // An empty function removes it.
     static void setKeyChangeHookForTesting(std::function<bool()> hook);
+    // Makes every open of a file for reading and writing fail with EIO while
+    // fails answers true for its path (an empty function ends it), as a
+    // failing disk would: the engine then opens it for reading only.
+    static void setReadWriteOpenFailureForTesting(std::function<bool(const QString& path)> fails);
     // Called when a new file holds its schema, before it takes its name.
     // Answering false makes the creation fail there; a hook may also end
     // the process, as a crash would.

@@ -31,6 +31,14 @@ int SqliteConnection::open(const QString& path, const QByteArray& key)
     }
     if (rc == SQLITE_OK)
         rc = exec(db, "SELECT count(*) FROM sqlite_master");
+    // The engine opens a file it cannot open for writing (one it may only
+    // read, or a disk that failed the open) for reading instead, without a
+    // word: every later write would fail.
+    if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1) {
+        m_message = readOnlyMessage();
+        sqlite3_close(db);
+        return SQLITE_READONLY;
+    }
     if (rc == SQLITE_OK)
         rc = useRollbackJournal(db);
     if (rc != SQLITE_OK) {
@@ -88,6 +96,11 @@ void SqliteConnection::close()
         m_db = nullptr;
         ++m_possibleWrites;
     }
+}
+
+QString SqliteConnection::readOnlyMessage()
+{
+    return QStringLiteral("The database file can be read but not written.");
 }
 
 int SqliteConnection::useRollbackJournal(sqlite3* db)

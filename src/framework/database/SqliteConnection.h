@@ -53,6 +53,8 @@ public:
     // without complaint and write plaintext.
     static bool cipherAvailable();
     static QString noCipherMessage();
+    // Why open refused a file with SQLITE_READONLY.
+    static QString readOnlyMessage();
 
     // Runs SQL without bound values; the message is the engine's.
     static int exec(sqlite3* db, const char* sql);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,6 +166,9 @@ struct FolderItem::PendingCopy {
     bool placed = false;
     dev_t device = 0;
     ino_t inode = 0;
+    // The file's status just after it took its name, when it was still the
+    // file placed then.
+    std::optional<struct stat> placedStatus;
 
     ~PendingCopy() { release(); }
     // Discards the copy unless it was placed, and only now lets the source go.
@@ -357,6 +361,9 @@ bool FolderItem::RenameTo(const FolderItem& target, bool replaceExisting)
             m_copy->file.reset();
             m_copy->placed = true;
             m_path = target.m_path;
+            if (::stat(native(m_path).constData(), &info) == 0 && info.st_dev == m_copy->device &&
+                info.st_ino == m_copy->inode)
+                m_copy->placedStatus = info;
         }
         return error ? fail(error) : succeed();
     }
@@ -388,7 +395,7 @@ bool FolderItem::Placed() const
     return m_copy && m_copy->placed;
 }
 
-bool FolderItem::StillPlaced() const
+bool FolderItem::StillPlaced(PlacedCheck check) const
 {
     if (placedCheckHook())
         placedCheckHook()();
@@ -405,36 +412,51 @@ bool FolderItem::StillPlaced() const
     // The same file, and still what was written: a file emptied or written
     // over where it stands keeps its inode.
     struct stat info {};
-    Contents contents;
-    const bool same = ::fstat(fd, &info) == 0 && info.st_dev == m_copy->device &&
-                      info.st_ino == m_copy->inode && info.st_size == m_copy->contents.size &&
-                      contentsOf(fd, &contents) == 0 && contents == m_copy->contents;
+    bool same = ::fstat(fd, &info) == 0 && info.st_dev == m_copy->device &&
+                info.st_ino == m_copy->inode && info.st_size == m_copy->contents.size;
+    if (same && check == PlacedCheck::WithoutReading) {
+        const auto sameTime = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        same = m_copy->placedStatus && sameTime(info.st_mtim, m_copy->placedStatus->st_mtim) &&
+               sameTime(info.st_ctim, m_copy->placedStatus->st_ctim);
+    } else if (same) {
+        Contents contents;
+        same = contentsOf(fd, &contents) == 0 && contents == m_copy->contents;
+    }
     ::close(fd);
     return same;
 }
 
 bool FolderItem::PutSourceBack()
 {
-    if (!m_copy || m_copy->source < 0 || m_copy->sourcePath.isEmpty())
+    if (!m_copy || m_copy->sourcePath.isEmpty())
         return fail(ENOENT);
-    const QFileInfo info(m_copy->sourcePath);
+    return PutSourceAt(FolderItem(m_copy->sourcePath));
+}
+
+bool FolderItem::PutSourceAt(const FolderItem& file)
+{
+    if (!m_copy || m_copy->source < 0 || file.isNull())
+        return fail(ENOENT);
+    const QFileInfo info(file.m_path);
     int error = 0;
-    std::unique_ptr<PendingFile> file =
+    std::unique_ptr<PendingFile> written =
         PendingFile::Create(info.absolutePath(), info.fileName(), 0600, &error);
-    if (file) {
+    if (written) {
         Contents contents;
         if (::lseek(m_copy->source, 0, SEEK_SET) != 0)
             error = errno;
         if (!error)
-            error = copyInto(m_copy->source, *file, &contents);
+            error = copyInto(m_copy->source, *written, &contents);
         // Only the very bytes the copy was made of: a source that changed
         // since is no longer the file the copy stood for.
         if (!error && !(contents == m_copy->contents))
             error = ESTALE;
         if (!error)
-            error = file->Flush(0600);
+            error = written->Flush(0600);
         if (!error)
-            error = file->Place(m_copy->sourcePath, false);
+            error = written->Place(file.m_path, false);
     }
     return error ? fail(error) : succeed();
 }

@@ -77,14 +77,23 @@ public:
     // file placed (device and inode) and that file still holds what was
     // copied into it, which a removed folder, an unplugged disk, another
     // file put there since, or the file emptied or written over where it
-    // stands does not. It reads the whole file.
-    bool StillPlaced() const;
+    // stands does not. Reading, it reads the whole file. Without reading,
+    // the file's size and its times of change (which every write and every
+    // change of its entry move on) must be as they were just after it was
+    // placed: the same answer at no cost, but for a write made within the
+    // clock tick of the placing, which only a reading check can tell.
+    enum class PlacedCheck { WithoutReading, Reading };
+    bool StillPlaced(PlacedCheck check = PlacedCheck::Reading) const;
     // For a caller that deleted the file this copy was made from and then
     // found the copy gone: writes the file's bytes, which the copy still
     // holds open, under its old name again (a new file, 0600, flushed;
     // never over a file that has the name meanwhile, and only when they are
     // still what was copied). Answers success; the error is in LastErrorCode.
     bool PutSourceBack();
+    // The same, for a caller that cannot have the old name back (its folder
+    // may not be written, or another file took the name): the bytes go to
+    // file instead, under the same rules.
+    bool PutSourceAt(const FolderItem& file);
     // Runs hook as StillPlaced begins, the last moment before a caller acts
     // on its answer, so that a test can change the disk there (an empty
     // function ends it).

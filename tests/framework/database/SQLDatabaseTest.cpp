@@ -434,6 +434,70 @@ TEST_F(SQLDatabaseTest, ConnectRefusesAFileAnotherConnectionKeepsInWalMode)
     EXPECT_TRUE(db.Connect()) << "once it is closed";
 }
 
+// A file that does not open for writing (a disk that failed the open) is
+// refused at once, rather than used until every save fails; a file made
+// anew goes the same way.
+TEST_F(SQLDatabaseTest, ConnectRefusesAFileThatOpensOnlyForReading)
+{
+    makeWorkDatabase("");
+    const QString path = file.AbsolutePath();
+    SQLDatabase::setReadWriteOpenFailureForTesting(
+        [path](const QString& opened) { return opened == path; });
+    SQLDatabase db;
+    db.setDatabaseFile(file);
+    EXPECT_FALSE(db.Connect());
+    EXPECT_EQ(db.ErrorCode(), 8);
+    EXPECT_EQ(db.ErrorMessage(), "The database file can be read but not written.");
+    EXPECT_FALSE(db.isConnected());
+
+    SQLDatabase made;
+    made.setDatabaseFile(FolderItem(home.path() + "/new.db"));
+    SQLDatabase::setReadWriteOpenFailureForTesting(
+        [](const QString& opened) { return opened.endsWith("/new.db"); });
+    EXPECT_FALSE(made.CreateDatabaseFile({"CREATE TABLE t (x)"}));
+    EXPECT_EQ(made.ErrorCode(), 8);
+    SQLDatabase::setReadWriteOpenFailureForTesting({});
+
+    ASSERT_TRUE(db.Connect()) << "once the disk opens it again";
+    EXPECT_TRUE(db.SQLExecute("INSERT INTO Categories (Category) VALUES ('Saved')"));
+    EXPECT_TRUE(db.Commit());
+}
+
+// The export writes what the connection reads, under the same key, also
+// when the file it opened has gone from its folder since; never over a file.
+TEST_F(SQLDatabaseTest, ExportWritesWhatTheConnectionReadsUnderItsKey)
+{
+    for (const QString& key : {QString(), QString("secret")}) {
+        SCOPED_TRACE(key.toStdString());
+        QFile::remove(file.AbsolutePath());
+        makeWorkDatabase(key);
+        auto db = reopen(key);
+        ASSERT_TRUE(QFile::remove(file.AbsolutePath()));
+        const FolderItem exported(home.path() + "/exported " + key + ".db");
+        ASSERT_TRUE(db->ExportTo(exported)) << db->ErrorMessage().toStdString();
+        SQLDatabase check;
+        check.setDatabaseFile(exported);
+        check.setEncryptionKey(key);
+        ASSERT_TRUE(check.Connect());
+        EXPECT_EQ(column(check, "SELECT Category FROM Categories"), QStringList{"Work"});
+        if (!key.isEmpty()) {
+            check.setEncryptionKey({});
+            EXPECT_FALSE(check.Connect()) << "keyed as the file was";
+        }
+        check.Close();
+        const QByteArray before = [&] {
+            QFile f(exported.AbsolutePath());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        EXPECT_FALSE(db->ExportTo(exported));
+        QFile f(exported.AbsolutePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before) << "left as it was";
+        EXPECT_EQ(QDir(home.path()).entryList(QStringList{".*new-*"}, QDir::Files | QDir::Hidden),
+                  QStringList()) << "nothing left behind";
+    }
+}
+
 // A copy of the file taken under it is one committed state: no writer can
 // commit while it is held, and it is not had while a writer's pages are in
 // the file.

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -182,6 +184,86 @@ TEST_F(FolderItemTest, TemporaryCopyIsPrivateCompleteAndRenamedIntoPlace)
     FolderItem fresh = source.CopyToTemporaryFileIn(root);
     ASSERT_FALSE(fresh.isNull());
     EXPECT_TRUE(fresh.RenameTo(root.Child("new.db"), false)) << "nothing to replace";
+}
+
+// A placed copy that was changed is told, with or without reading it; only
+// a reading check tells a file written over in the clock tick of its
+// placing. A copy left alone passes both.
+TEST_F(FolderItemTest, StillPlacedTellsAChangedCopyWithOrWithoutReading)
+{
+    enum class Change { None, Removed, Replaced, Emptied, WrittenOverLater };
+    struct Case {
+        const char* name;
+        Change change;
+    };
+    const std::vector<Case> cases = {
+        {"left alone", Change::None},
+        {"removed", Change::Removed},
+        {"another file in its place", Change::Replaced},
+        {"emptied where it stands", Change::Emptied},
+        {"written over where it stands, a moment later", Change::WrittenOverLater},
+    };
+    const QByteArray bytes(100000, 'n');
+    FolderItem source = root.Child("notes.db");
+    writeFile(source.AbsolutePath(), bytes);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FolderItem folder = root.Child(QString("copy %1").arg(++n));
+        ASSERT_TRUE(folder.CreateAsFolder());
+        const QString placed = folder.Child("notes.db").AbsolutePath();
+        FolderItem copy = source.CopyToTemporaryFileIn(folder);
+        ASSERT_TRUE(copy.RenameTo(folder.Child("notes.db"), false));
+        if (c.change == Change::Removed) {
+            QFile::remove(placed);
+        } else if (c.change == Change::Replaced) {
+            const QString other = root.Child("other").AbsolutePath();
+            writeFile(other, bytes);
+            ASSERT_TRUE(QFile::remove(placed));
+            ASSERT_TRUE(QFile::rename(other, placed));
+        } else if (c.change == Change::Emptied) {
+            QFile(placed).resize(0);
+        } else if (c.change == Change::WrittenOverLater) {
+            // Once the clock that stamps the file's times has moved on.
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(placed).constData(), &info), 0);
+            timespec now {};
+            do
+                ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+            while (now.tv_sec == info.st_ctim.tv_sec && now.tv_nsec == info.st_ctim.tv_nsec);
+            const int fd = ::open(QFile::encodeName(placed).constData(), O_WRONLY);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::pwrite(fd, "x", 1, 500), 1);
+            ::close(fd);
+        }
+        const bool untouched = c.change == Change::None;
+        EXPECT_EQ(copy.StillPlaced(FolderItem::PlacedCheck::WithoutReading), untouched);
+        EXPECT_EQ(copy.StillPlaced(FolderItem::PlacedCheck::Reading), untouched);
+    }
+}
+
+// The source's bytes, which a copy holds open, go to a new file wherever
+// they are asked to, never over a file that has the name, and only while
+// they are still what was copied.
+TEST_F(FolderItemTest, PutSourceAtWritesTheHeldBytesUnderANewName)
+{
+    FolderItem source = root.Child("notes.db");
+    writeFile(source.AbsolutePath(), QByteArray(100000, 'n'));
+    FolderItem other = root.Child("other");
+    ASSERT_TRUE(other.CreateAsFolder());
+    FolderItem copy = source.CopyToTemporaryFileIn(other);
+    ASSERT_TRUE(copy.RenameTo(other.Child("notes.db"), false));
+    ASSERT_TRUE(source.Delete());
+
+    writeFile(root.Child("taken.db").AbsolutePath(), "theirs");
+    EXPECT_FALSE(copy.PutSourceAt(root.Child("taken.db")));
+    EXPECT_EQ(copy.LastErrorCode(), EEXIST);
+    EXPECT_EQ(readFile(root.Child("taken.db").AbsolutePath()), "theirs");
+
+    EXPECT_FALSE(copy.PutSourceAt(root.Child("gone").Child("notes.db")));
+    EXPECT_TRUE(copy.PutSourceAt(root.Child("rescued.db"))) << copy.LastErrorCode();
+    EXPECT_EQ(readFile(root.Child("rescued.db").AbsolutePath()), QByteArray(100000, 'n'));
+    EXPECT_EQ(bwtest::fileMode(root.Child("rescued.db").AbsolutePath()), 0600);
 }
 
 TEST_F(FolderItemTest, FailedTemporaryCopyLeavesNothingBehind)
