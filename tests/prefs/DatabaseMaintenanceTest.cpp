@@ -594,7 +594,7 @@ TEST_F(DatabaseMaintenanceTest, MoveMeetsNoWriterAndLetsNoneBeginUntilTheOldFile
         ASSERT_EQ(session.ask("BEGIN IMMEDIATE"), "0");
         ASSERT_EQ(session.ask("UPDATE Categories SET Category = 'Theirs'"), "0");
         withPrefs([&](PrefsWindow* p) {
-            ModalTestHook::expect(message("Database error: 5\ndatabase is locked"));
+            ModalTestHook::expect(message(App::InUseElsewhereMessage()));
             p->btnBrowse()->Push();
             EXPECT_EQ(p->edLocation()->Text(), liveFolder());
             p->btnCancel()->Push();
@@ -730,7 +730,7 @@ TEST_F(DatabaseMaintenanceTest, CopiesAreRefusedWhileAnotherWriterHasPagesInTheF
             bwtest::SpilledWrite writer(databaseFile());
             ASSERT_TRUE(writer.spilled());
             withPrefs([&](PrefsWindow* p) {
-                ModalTestHook::expect(message("Database error: 5\ndatabase is locked"));
+                ModalTestHook::expect(message(App::InUseElsewhereMessage()));
                 (p->*c.button)()->Push();
                 EXPECT_EQ(p->edLocation()->Text(), liveFolder());
                 p->btnCancel()->Push();
@@ -1190,7 +1190,85 @@ TEST_F(DatabaseMaintenanceTest, DefragReportsSuccessAndFailureAsTheyAre)
     ASSERT_TRUE(lock.held());
     pushOnDatabaseTab(&PrefsWindow::btnVacuum, [] {
         // Only the error, no word of success after it.
-        ModalTestHook::expect(messageStartingWith("Database error: 5\n", "NotifyBoxWindow"));
+        ModalTestHook::expect(message(App::InUseElsewhereMessage(), "NotifyBoxWindow"));
     });
     expectConnectedToKept();
+}
+
+// Another SQLite program that switched the file to WAL mode while the
+// program runs (the program's saves then go into its log) keeps backup,
+// move and compaction from starting: the user is told to close it, and
+// nothing is copied or changed. Once it has ended, each works at once, on
+// the same connection, with every save in the copy.
+TEST_F(DatabaseMaintenanceTest, AnotherProgramHoldingTheFileStopsBackupMoveAndCompactionUntilItEnds)
+{
+    enum class Action { Backup, Compaction, Move };
+    struct Case {
+        const char* name;
+        Action action;
+    };
+    // The move last: it takes the file elsewhere.
+    const std::vector<Case> cases = {
+        {"backup", Action::Backup},
+        {"compaction", Action::Compaction},
+        {"move", Action::Move},
+    };
+    makeKeptDatabase(databaseFile());
+    App* app = startProgram();
+    Application::setExitFunctionForTesting([](int) {
+        std::cerr << "the program quit\n";
+        std::abort();
+    });
+    const auto push = [&](const Case& c, const QString& target,
+                          const std::function<void()>& expect) {
+        chooseFolder(target);
+        pushOnDatabaseTab(c.action == Action::Backup       ? &PrefsWindow::btnBackup
+                          : c.action == Action::Compaction ? &PrefsWindow::btnVacuum
+                                                           : &PrefsWindow::btnBrowse,
+                          expect);
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString live = app->DB()->DatabaseFile().AbsolutePath();
+        const QString target = makeFolder(c.name);
+        const QString theirs = QString("Theirs %1").arg(++round);
+        const QString mine = QString("Mine %1").arg(round);
+        {
+            bwtest::OtherCopy other({"engine", live});
+            ASSERT_EQ(other.readLine(), "connected 0");
+            ASSERT_EQ(other.ask("PRAGMA journal_mode = WAL"), "wal");
+            ASSERT_EQ(other.readLine(), "0");
+            ASSERT_EQ(other.ask("INSERT INTO Categories (Category) VALUES ('" + theirs + "')"),
+                      "0");
+            bwtest::addCategory(*app->DB(), mine);
+            ASSERT_TRUE(QFile::exists(live + "-wal"));
+
+            push(c, target, [] { ModalTestHook::expect(message(App::InUseElsewhereMessage())); });
+            EXPECT_EQ(entriesOf(target), QStringList()) << "nothing copied";
+            EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), live);
+            EXPECT_EQ(app->LocationFolder() + kName, live);
+            EXPECT_EQ(other.ask("SELECT count(*) FROM Categories"), QString::number(round * 2 + 1))
+                << "their connection works on";
+            EXPECT_EQ(other.readLine(), "0");
+        }
+
+        push(c, target, [&] {
+            if (c.action == Action::Backup)
+                ModalTestHook::expect(message("Database was successfully backed up."));
+            else if (c.action == Action::Compaction)
+                ModalTestHook::expect(message("Defragmentation complete."));
+        });
+        const QString copied = c.action == Action::Backup ? target + kName
+                                                          : app->DB()->DatabaseFile().AbsolutePath();
+        if (c.action == Action::Move) {
+            EXPECT_EQ(copied, target + kName);
+            EXPECT_EQ(app->LocationFolder(), target);
+        }
+        EXPECT_TRUE(categoriesIn(copied).contains(theirs)) << categoriesIn(copied).join(", ").toStdString();
+        EXPECT_TRUE(categoriesIn(copied).contains(mine));
+        expectConnectedToKept();
+    }
+    EXPECT_EQ(ModalTestHook::pendingActions(), 0);
+    Application::setExitFunctionForTesting(nullptr);
 }

@@ -356,6 +356,7 @@ qint64 SQLDatabase::dataVersion() const
 bool SQLDatabase::record(int rc)
 {
     rc &= 0xff;
+    m_inUseElsewhere = false;
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) {
         m_errorCode = 0;
         m_errorMessage.clear();
@@ -372,6 +373,14 @@ bool SQLDatabase::failWith(int code, const QString& message)
 {
     m_errorCode = code & 0xff;
     m_errorMessage = message;
+    m_inUseElsewhere = false;
+    return false;
+}
+
+bool SQLDatabase::failInUse(const QString& message)
+{
+    failWith(SQLITE_BUSY, message);
+    m_inUseElsewhere = true;
     return false;
 }
 
@@ -383,6 +392,10 @@ bool SQLDatabase::notConnected()
 bool SQLDatabase::connectTo(const QString& path, const QString& key)
 {
     const int rc = m_connection->open(path, key.toUtf8());
+    // Busy: another connection is in a transaction, or keeps the file in
+    // WAL mode.
+    if (rc == SQLITE_BUSY)
+        return failInUse(m_connection->message());
     if (rc != SQLITE_OK)
         return failWith(rc, m_connection->message());
     return record(SQLITE_OK);
@@ -689,6 +702,58 @@ bool SQLDatabase::Rollback()
     return record(SqliteConnection::exec(db, "ROLLBACK"));
 }
 
+bool SQLDatabase::EnsureSoleUse()
+{
+    return takeSoleUse(false);
+}
+
+// With hold, the exclusive lock stays until releaseHold or the connection
+// closes, and no other connection can begin anything on the file meanwhile.
+bool SQLDatabase::takeSoleUse(bool hold)
+{
+    if (!isConnected())
+        return notConnected();
+    sqlite3* db = m_connection->handle();
+    if (!sqlite3_get_autocommit(db))
+        return failWith(SQLITE_ERROR,
+                        QStringLiteral("The database file cannot be copied or changed as a whole "
+                                       "while changes are waiting to be committed."));
+    // The connection learns of a switch to WAL mode only at its next read.
+    // Leaving WAL mode writes the log into the file, and succeeds only where
+    // no other connection has the file open in WAL mode. The exclusive lock
+    // (which the engine waits for no longer than any other) is had only
+    // while no other connection is in a transaction.
+    int rc = SqliteConnection::exec(db, "SELECT count(*) FROM sqlite_master");
+    if (rc == SQLITE_OK)
+        rc = SqliteConnection::useRollbackJournal(db);
+    if (rc == SQLITE_OK && hold)
+        rc = SqliteConnection::exec(db, "PRAGMA main.locking_mode = EXCLUSIVE");
+    if (rc == SQLITE_OK)
+        rc = SqliteConnection::exec(db, "BEGIN EXCLUSIVE");
+    if (rc == SQLITE_OK)
+        rc = SqliteConnection::exec(db, "COMMIT");
+    if (rc == SQLITE_OK)
+        return record(SQLITE_OK);
+    const QString message = sqlite3_errcode(db) != SQLITE_OK
+                                ? QString::fromUtf8(sqlite3_errmsg(db))
+                                : QString::fromUtf8(sqlite3_errstr(rc));
+    if (!sqlite3_get_autocommit(db))
+        SqliteConnection::exec(db, "ROLLBACK");
+    if (hold)
+        releaseHold();
+    return rc == SQLITE_BUSY ? failInUse(message) : failWith(rc, message);
+}
+
+void SQLDatabase::releaseHold()
+{
+    sqlite3* db = m_connection->handle();
+    if (!db)
+        return;
+    // The engine lets the lock go at the next access in normal mode.
+    SqliteConnection::exec(db, "PRAGMA main.locking_mode = NORMAL");
+    SqliteConnection::exec(db, "SELECT count(*) FROM sqlite_master");
+}
+
 std::unique_ptr<FileTransaction> SQLDatabase::BeginReadTransaction(const FolderItem& file)
 {
     return beginFileTransaction(file, false);
@@ -709,7 +774,10 @@ std::unique_ptr<FileTransaction> SQLDatabase::beginFileTransaction(const FolderI
     std::unique_ptr<FileTransaction> transaction(new FileTransaction);
     if (const int rc = transaction->begin(file.AbsolutePath(), m_key.toUtf8(), write);
         rc != SQLITE_OK) {
-        failWith(rc, transaction->message());
+        if (rc == SQLITE_BUSY)
+            failInUse(transaction->message());
+        else
+            failWith(rc, transaction->message());
         return nullptr;
     }
     record(SQLITE_OK);
@@ -729,6 +797,12 @@ bool SQLDatabase::ChangeKey(const QString& newKey)
     if (!newKey.isEmpty() && !SqliteConnection::cipherAvailable())
         return failWith(SQLITE_ERROR, SqliteConnection::noCipherMessage());
     closeRecordSets();
+    // Held alone from here until the connection is reopened on the changed
+    // file: another program that switched the file to WAL mode meanwhile
+    // would have part of the change in its log, or its log played into the
+    // new file, and the file would open with neither key.
+    if (!takeSoleUse(true))
+        return false;
     // sqlite3_rekey only re-enciphers: on a plaintext file it answers OK and
     // leaves it plaintext, and with an empty key it does nothing. Setting or
     // removing a key needs a new file.
@@ -751,14 +825,12 @@ bool SQLDatabase::rekeyInPlace(const QString& newKey)
 
     // sqlite3_rekey answers OK even when it could not rewrite the file (say,
     // another connection holds a lock), and leaves this connection writing
-    // with the new key. So: make sure the file can be locked before it
-    // starts, and judge its outcome by opening the file afresh.
-    if (!record(SqliteConnection::exec(db, "BEGIN EXCLUSIVE")))
-        return false;
-    if (!record(SqliteConnection::exec(db, "COMMIT")))
-        return false;
-    if (keyChangeHook() && !keyChangeHook()())
+    // with the new key. So: the file is held alone before it starts (see
+    // ChangeKey), and its outcome judged by opening the file afresh.
+    if (keyChangeHook() && !keyChangeHook()()) {
+        releaseHold();
         return failWith(SQLITE_ERROR, keyNotChangedMessage);
+    }
 
     // The rekey answers OK whatever became of its page rewrite and its
     // commit; the cause of a failure is what the engine met on the way.
@@ -796,7 +868,12 @@ bool SQLDatabase::exportWithKey(const QString& newKey)
     const QByteArray temp = made.path();
     if (temp.isEmpty())
         return failWith(SQLITE_CANTOPEN, errnoMessage(made.error()));
-    const auto discard = [&temp] { removeWithJournal(temp); };
+    // What fails before the new file takes the name leaves the old one as it
+    // was, and no longer held.
+    const auto discard = [this, &temp] {
+        removeWithJournal(temp);
+        releaseHold();
+    };
 
     // Path and key are bound, never spelt into the statement.
     sqlite3_stmt* attach = nullptr;
@@ -849,7 +926,7 @@ bool SQLDatabase::exportWithKey(const QString& newKey)
     m_connection->close();
     if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
         const int error = errno;
-        discard();
+        removeWithJournal(temp);
         if (!connectTo(path, m_key))
             return false;
         return failWith(SQLITE_IOERR, errnoMessage(error));

@@ -44,6 +44,11 @@ public:
     bool Error() const { return m_errorCode != 0; }
     int ErrorCode() const { return m_errorCode; }
     QString ErrorMessage() const { return m_errorMessage; }
+    // Whether the last operation failed because another connection holds
+    // the file: it has it open in WAL mode, or is in a transaction on it
+    // (ErrorCode is SQLITE_BUSY, 5). A caller can tell the user to close
+    // the other program, rather than show the engine's words.
+    bool InUseElsewhere() const { return m_inUseElsewhere; }
 
     // Opens the existing DatabaseFile with EncryptionKey, closing any open
     // connection first. Never creates a file: a missing one fails with 14.
@@ -74,6 +79,16 @@ public:
     // is being reported as it is.
     bool Commit();
     bool Rollback();
+
+    // Due before the open file is copied, replaced, rekeyed or compacted.
+    // Another program may have switched the file to WAL mode since it was
+    // connected (this connection then follows it, and its commits go into
+    // the log): it is taken back to the rollback journal, so that the file
+    // alone holds every commit. Fails with SQLITE_BUSY and InUseElsewhere,
+    // changing nothing, while another connection has it open in WAL mode or
+    // is in a transaction on it. Refused while a transaction of this
+    // connection is open.
+    bool EnsureSoleUse();
 
     // Begins a read transaction on file through a connection of its own,
     // keyed with EncryptionKey; this database's connection, open or not, is
@@ -115,7 +130,10 @@ public:
     // file is rekeyed in place; otherwise it is exported into a new file
     // beside it, which replaces the old one by rename once it is complete.
     // Either way the connection is reopened with the new key, and record sets
-    // of the old connection are closed. On failure the
+    // of the old connection are closed. The file is held as EnsureSoleUse
+    // makes sure of it from before the change until the connection is
+    // reopened: while another connection holds it, the change fails with
+    // InUseElsewhere before it starts. On failure the
     // old file, key and connection stay as they were and Error is set to
     // what the engine met (a lock, a full disk ...); EncryptionKey changes
     // only on success. Refused while a transaction is open.
@@ -157,6 +175,9 @@ private:
 
     bool record(int rc);
     bool failWith(int code, const QString& message);
+    bool failInUse(const QString& message);
+    bool takeSoleUse(bool hold);
+    void releaseHold();
     bool notConnected();
     bool beginIfNeeded();
     bool connectTo(const QString& path, const QString& key);
@@ -172,5 +193,6 @@ private:
     QString m_key;
     int m_errorCode = 0;
     QString m_errorMessage;
+    bool m_inUseElsewhere = false;
     std::set<RecordSet*> m_recordSets;
 };

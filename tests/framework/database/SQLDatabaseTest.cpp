@@ -597,3 +597,88 @@ TEST(SQLDatabaseDataVersionTest, MovesOnWhatMayWriteAndNotOnReads)
         EXPECT_EQ(db.dataVersion() != before, c.moves);
     }
 }
+
+// Another program may switch the file to WAL mode at any time between the
+// program's transactions, and the program's connection then follows it.
+// Before the file is copied, replaced or rekeyed as a whole, it is made
+// sure to be in the rollback journal with no other program at work on it;
+// while one is, nothing changes and the failure says so. Once the other
+// program has ended, the file is had again on the same connection.
+TEST_F(SQLDatabaseTest, SoleUseIsRefusedWhileAnotherProgramHoldsTheFileAndHadOnceItEnds)
+{
+    struct Case {
+        const char* name;
+        QStringList theirs; // their statements, each answered with 0
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"in WAL mode",
+         {"PRAGMA journal_mode = WAL; INSERT INTO Categories (Category) VALUES ('Theirs')"},
+         {"Work", "Theirs", "Mine"}},
+        {"in a write transaction",
+         {"BEGIN IMMEDIATE", "INSERT INTO Categories (Category) VALUES ('Unfinished')"},
+         {"Work", "Mine"}},
+    };
+    for (const QString& key : {QString(), QStringLiteral("pw")}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (key.isEmpty() ? "" : ", keyed"));
+            QFile::remove(file.AbsolutePath());
+            makeWorkDatabase(key);
+            const QString path = file.AbsolutePath();
+            auto db = reopen(key);
+            {
+                QStringList arguments{"engine", path};
+                if (!key.isEmpty())
+                    arguments << key;
+                bwtest::OtherCopy other(arguments);
+                ASSERT_EQ(other.readLine(), "connected 0");
+                for (const QString& statement : c.theirs) {
+                    other.send(statement);
+                    QString answer = other.readLine();
+                    if (answer == "wal")
+                        answer = other.readLine();
+                    ASSERT_EQ(answer, "0") << statement.toStdString();
+                }
+                if (c.name == std::string("in WAL mode")) {
+                    // A save of the program's goes into their log.
+                    bwtest::addCategory(*db, "Mine");
+                    ASSERT_TRUE(QFile::exists(path + "-wal"));
+                }
+                const QByteArray before = [&] {
+                    QFile f(path + "-wal");
+                    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                }();
+                EXPECT_FALSE(db->EnsureSoleUse());
+                EXPECT_EQ(db->ErrorCode(), 5);
+                EXPECT_TRUE(db->InUseElsewhere());
+                EXPECT_EQ(
+                    [&] {
+                        QFile f(path + "-wal");
+                        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                    }(),
+                    before)
+                    << "their log left as it was";
+            }
+            if (c.name != std::string("in WAL mode"))
+                bwtest::addCategory(*db, "Mine");
+
+            EXPECT_TRUE(db->EnsureSoleUse()) << db->ErrorMessage().toStdString();
+            EXPECT_FALSE(db->InUseElsewhere());
+            EXPECT_EQ(column(*db, "PRAGMA journal_mode"), QStringList({"delete"}));
+            EXPECT_FALSE(QFile::exists(path + "-wal"));
+            EXPECT_FALSE(QFile::exists(path + "-shm"));
+            EXPECT_NE(db->BeginWriteTransaction(file), nullptr)
+                << "a copy can be had again: " << db->ErrorMessage().toStdString();
+
+            // The file alone holds every commit.
+            const QString copy = home.path() + "/copy.db";
+            QFile::remove(copy);
+            ASSERT_TRUE(QFile::copy(path, copy));
+            SQLDatabase copied;
+            copied.setDatabaseFile(FolderItem(copy));
+            copied.setEncryptionKey(key);
+            ASSERT_TRUE(copied.Connect()) << copied.ErrorMessage().toStdString();
+            EXPECT_EQ(column(copied, "SELECT Category FROM Categories ORDER BY ID"), c.expected);
+        }
+    }
+}
