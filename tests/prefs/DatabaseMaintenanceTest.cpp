@@ -1272,3 +1272,40 @@ TEST_F(DatabaseMaintenanceTest, AnotherProgramHoldingTheFileStopsBackupMoveAndCo
     EXPECT_EQ(ModalTestHook::pendingActions(), 0);
     Application::setExitFunctionForTesting(nullptr);
 }
+
+// A backup whose copy replaced an old one but could not remove what the
+// old one left beside it (set aside, hidden) says so rather than report
+// plain success; the next backup there removes it.
+TEST_F(DatabaseMaintenanceTest, BackupThatCouldNotRemoveWhatTheOldFileLeftSaysSo)
+{
+    makeKeptDatabase(databaseFile());
+    startProgram();
+    const QString backups = makeFolder("backups");
+    makeKeptDatabase(FolderItem(backups + kName));
+    {
+        bwtest::SpilledWrite write{FolderItem(backups + kName)};
+        ASSERT_TRUE(write.spilled());
+        // A writer that died: its journal stays beside the file.
+        ASSERT_TRUE(QFile::copy(backups + kName + "-journal", backups + "journal.kept"));
+    }
+    ASSERT_TRUE(QFile::rename(backups + "journal.kept", backups + kName + "-journal"));
+
+    chooseFolder(backups);
+    SQLDatabase::setPlacingHookForTesting([](SQLDatabase::PlacingStep step) {
+        return step == SQLDatabase::PlacingStep::Removing ? EIO : 0;
+    });
+    pushOnDatabaseTab(&PrefsWindow::btnBackup, [] {
+        expectOverwriteQuestion(true);
+        ModalTestHook::expect(message("An error occurred during backup/copy - error code 5"));
+    });
+    SQLDatabase::setPlacingHookForTesting({});
+    EXPECT_EQ(entriesOf(backups).size(), 2) << entriesOf(backups).join(", ").toStdString();
+    EXPECT_EQ(bytesOf(backups + kName), bytesOf(livePath())) << "the copy is in place";
+
+    pushOnDatabaseTab(&PrefsWindow::btnBackup, [] {
+        expectOverwriteQuestion(true);
+        ModalTestHook::expect(message("Database was successfully backed up."));
+    });
+    EXPECT_EQ(entriesOf(backups), QStringList{kName});
+    expectConnectedToKept();
+}

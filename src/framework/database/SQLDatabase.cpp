@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +30,17 @@ std::function<bool()>& creationHook()
 {
     static std::function<bool()> hook;
     return hook;
+}
+
+std::function<int(SQLDatabase::PlacingStep)>& placingHook()
+{
+    static std::function<int(SQLDatabase::PlacingStep)> hook;
+    return hook;
+}
+
+int placingStep(SQLDatabase::PlacingStep step)
+{
+    return placingHook() ? placingHook()(step) : 0;
 }
 
 QString quoteIdentifier(const QString& name)
@@ -263,9 +277,143 @@ int renameNoReplace(const QByteArray& from, const QByteArray& to)
     return 0;
 }
 
-// The engine's files beside a file that is about to be replaced, moved out
-// of its way under hidden temporary names (marked as being written while
-// they stand there), so that they can come back if the file stays.
+// The engine's files beside a file that is about to be replaced are moved
+// out of its way, so that they can come back if the file stays. Their
+// hidden names say where they belong and to which file: the side file's own
+// name, and the inode of the file that had the target's name when they
+// were set aside (0: none had it), as ".NAME-journal.INODE.aside-XXXXXX".
+// A process killed between the setting aside and the copy's taking the
+// name leaves a file that still needs them (a hot journal is its only way
+// back to its last commit; a log holds commits of its own); killed after,
+// side files that must never reach the copy. The inode tells which. They
+// are never of the shape other temporaries are cleaned up by, so nothing
+// removes them before that is known.
+constexpr const char* kAsideMark = ".aside-";
+constexpr int kAsideRandomLength = 6;
+
+QByteArray asidePrefix(const QByteArray& name, const char* suffix)
+{
+    return '.' + name + suffix + '.';
+}
+
+QByteArray asideName(const QByteArray& folder, const QByteArray& name, const char* suffix,
+                     ino_t inode)
+{
+    static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray path = folder + '/' + asidePrefix(name, suffix) +
+                      QByteArray::number(quint64(inode)) + kAsideMark;
+    for (int i = 0; i < kAsideRandomLength; ++i)
+        path += chars[QRandomGenerator::global()->bounded(int(sizeof chars - 1))];
+    return path;
+}
+
+// Whether entry is a side file set aside from name's suffix; its inode to
+// *inode.
+bool isAsideOf(const QByteArray& entry, const QByteArray& name, const char* suffix, quint64* inode)
+{
+    const QByteArray prefix = asidePrefix(name, suffix);
+    if (!entry.startsWith(prefix))
+        return false;
+    const QByteArray rest = entry.mid(prefix.size());
+    const qsizetype mark = rest.indexOf(kAsideMark);
+    if (mark <= 0 || rest.size() != mark + qsizetype(std::strlen(kAsideMark)) + kAsideRandomLength)
+        return false;
+    bool number = false;
+    const QByteArray digits = rest.left(mark);
+    *inode = digits.toULongLong(&number);
+    if (!number || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    return std::all_of(rest.end() - kAsideRandomLength, rest.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// The inode the file at path has now, 0 when there is none.
+ino_t inodeAt(const QByteArray& path)
+{
+    struct stat info {};
+    return ::stat(path.constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+bool sameFile(const QByteArray& path, int fd)
+{
+    struct stat a {}, b {};
+    return ::lstat(path.constData(), &a) == 0 && ::fstat(fd, &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+// Puts side files that a placing set aside beside target back where their
+// file stayed, and removes those whose file was replaced (or, set aside
+// from beside no file, whose name a file took since). Only files nobody
+// holds the mark of (see TemporaryFiles): a placing still at work keeps
+// its own. A side file whose name was taken again meanwhile stays aside:
+// the engine has already opened the file without it, and it is no longer
+// this program's to remove.
+void recoverSideFiles(const QString& target)
+{
+    const QFileInfo info(target);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QByteArray name = QFile::encodeName(info.fileName());
+    const QByteArray path = folder + '/' + name;
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    struct Found {
+        QByteArray entry;
+        const char* suffix;
+        quint64 inode;
+    };
+    std::vector<Found> found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray entryName(entry->d_name);
+        for (const char* suffix : kSideFileSuffixes) {
+            quint64 inode = 0;
+            if (isAsideOf(entryName, name, suffix, &inode))
+                found.push_back({entryName, suffix, inode});
+        }
+    }
+    ::closedir(dir);
+    if (found.empty())
+        return;
+
+    const ino_t now = inodeAt(path);
+    bool changed = false;
+    for (const Found& aside : found) {
+        const QByteArray asidePath = folder + '/' + aside.entry;
+        const int fd = ::open(asidePath.constData(),
+                              O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        struct flock mark {};
+        mark.l_type = F_WRLCK;
+        mark.l_whence = SEEK_SET;
+        mark.l_len = 1;
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+            opened.st_uid != ::geteuid() || ::fcntl(fd, F_OFD_SETLK, &mark) != 0 ||
+            !sameFile(asidePath, fd)) {
+            ::close(fd);
+            continue;
+        }
+        const bool fileStayed = aside.inode == 0 ? now == 0 : quint64(now) == aside.inode;
+        const QByteArray home = path + aside.suffix;
+        if (!fileStayed) {
+            changed = ::unlink(asidePath.constData()) == 0 || changed;
+        } else if (const int error = renameNoReplace(asidePath, home); error == 0) {
+            changed = true;
+        } else if (error == EEXIST && sameFile(home, fd)) {
+            // A rename by link that was cut off between its two steps.
+            changed = ::unlink(asidePath.constData()) == 0 || changed;
+        }
+        ::close(fd);
+    }
+    if (changed)
+        syncFolder(QFile::decodeName(folder));
+}
+
+// The side files of a file about to be replaced, set aside for the
+// placing, and marked as being worked on (see TemporaryFiles) while they
+// stand there.
 class SideFilesAside {
 public:
     ~SideFilesAside()
@@ -276,18 +424,26 @@ public:
     }
 
     // Answers 0 or the error number of a side file that could not be moved
-    // (those moved already are back then).
+    // (those moved already are back then, or left for recoverSideFiles).
     int setAside(const QString& target)
     {
+        const QFileInfo info(target);
+        const QByteArray folder = QFile::encodeName(info.absolutePath());
+        const QByteArray name = QFile::encodeName(info.fileName());
+        const QByteArray path = folder + '/' + name;
+        const ino_t inode = inodeAt(path);
         for (const char* suffix : kSideFileSuffixes) {
-            const QByteArray path = QFile::encodeName(target) + suffix;
-            if (!pathExists(path))
+            const QByteArray sidePath = path + suffix;
+            if (!pathExists(sidePath))
                 continue;
-            int error = EEXIST;
+            int error = placingStep(SQLDatabase::PlacingStep::SettingAside);
             QByteArray aside;
-            for (int attempt = 0; attempt < 10 && error == EEXIST; ++attempt) {
-                aside = QFile::encodeName(PendingFile::TemporaryNameFor(target));
-                error = renameNoReplace(path, aside);
+            if (!error) {
+                error = EEXIST;
+                for (int attempt = 0; attempt < 10 && error == EEXIST; ++attempt) {
+                    aside = asideName(folder, name, suffix, inode);
+                    error = renameNoReplace(sidePath, aside);
+                }
             }
             if (error) {
                 putBack();
@@ -296,24 +452,50 @@ public:
             const int fd = ::open(aside.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
             if (fd >= 0)
                 TemporaryFiles::markInUse(fd);
-            m_entries.push_back({path, aside, fd});
+            m_entries.push_back({sidePath, aside, fd});
         }
         return 0;
     }
-    void putBack()
+    // Answers 0 or the first error; what could not go back stays aside,
+    // under a name that recoverSideFiles puts it back by.
+    int putBack()
     {
-        for (const Entry& entry : m_entries)
-            renameNoReplace(entry.aside, entry.path);
-        m_entries.clear();
+        int first = 0;
+        for (const Entry& entry : m_entries) {
+            int error = placingStep(SQLDatabase::PlacingStep::PuttingBack);
+            if (!error)
+                error = renameNoReplace(entry.aside, entry.path);
+            if (error && !first)
+                first = error;
+        }
+        release();
+        return first;
     }
-    void remove()
+    // Answers 0 or the first error; what could not be removed stays aside,
+    // under a name that recoverSideFiles removes it by.
+    int remove()
     {
-        for (const Entry& entry : m_entries)
-            ::unlink(entry.aside.constData());
-        m_entries.clear();
+        int first = 0;
+        for (const Entry& entry : m_entries) {
+            int error = placingStep(SQLDatabase::PlacingStep::Removing);
+            if (!error && ::unlink(entry.aside.constData()) != 0)
+                error = errno;
+            if (error && !first)
+                first = error;
+        }
+        release();
+        return first;
     }
 
 private:
+    void release()
+    {
+        for (const Entry& entry : m_entries)
+            if (entry.fd >= 0)
+                ::close(entry.fd);
+        m_entries.clear();
+    }
+
     struct Entry {
         QByteArray path;
         QByteArray aside;
@@ -321,6 +503,36 @@ private:
     };
     std::vector<Entry> m_entries;
 };
+
+// The one way a file takes a database file's name (a copy, a new database,
+// a key change's new file), with the rules that go with it: side files a
+// killed placing set aside go back first; a target another process has in
+// use is refused (EBUSY), for it is that process's, side files and all;
+// the target's side files go out of the way before the new file takes the
+// name (from then on the engine would take them for the new file's own,
+// also after a crash in between), and are removed once it has, or put
+// back. rename gives the file the name and answers 0 or the error number;
+// tookName tells whether it has the name (also after an error of the
+// folder's flush). Answers 0 or the first error.
+int placeAt(const QString& target, const std::function<int()>& rename,
+            const std::function<bool()>& tookName)
+{
+    recoverSideFiles(target);
+    if (SQLDatabase::InUseByAnotherProcess(FolderItem(target)))
+        return EBUSY;
+    SideFilesAside aside;
+    if (const int error = aside.setAside(target))
+        return error;
+    int error = placingStep(SQLDatabase::PlacingStep::Placing);
+    if (!error)
+        error = rename();
+    if (tookName()) {
+        const int removed = aside.remove();
+        return error ? error : removed;
+    }
+    aside.putBack();
+    return error;
+}
 
 const QString keyNotChangedMessage =
     QStringLiteral("The encryption key could not be changed; the database keeps its old key.");
@@ -406,6 +618,7 @@ bool SQLDatabase::Connect()
     Close();
     if (m_file.isNull())
         return failWith(SQLITE_CANTOPEN, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
+    recoverSideFiles(m_file.AbsolutePath());
     removeStaleTemporaries(m_file.AbsolutePath());
     return connectTo(m_file.AbsolutePath(), m_key);
 }
@@ -451,26 +664,39 @@ bool SQLDatabase::CreateDatabaseFile(const QStringList& schema)
         return failWith(SQLITE_CANTOPEN, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
     }
 
-    // A journal or log that a file of this name left behind would be played
-    // into the new one: it goes, unless the file is back meanwhile (a
-    // file that appeared is kept and connected to, its own side files
-    // with it) or another program still has them open.
+    // Placed as every file that takes a database's name is: a journal or
+    // log that a file of this name left behind would be played into the new
+    // one. A link never replaces: a file that appeared at the path meanwhile
+    // is kept and connected to, its own side files with it. Folders without
+    // links get the rename.
     const QByteArray native = QFile::encodeName(path);
-    if (!pathExists(native) && !InUseByAnotherProcess(m_file)) {
-        for (const char* suffix : kSideFileSuffixes)
-            ::unlink((native + suffix).constData());
-    }
-    // A link never replaces: a file that appeared at the path meanwhile is
-    // kept and connected to. Folders without links get the rename.
-    if (::link(temp.constData(), native.constData()) == 0) {
-        ::unlink(temp.constData());
-    } else if (errno == EEXIST) {
+    bool placed = false;
+    bool appeared = false;
+    const int placeError = placeAt(
+        path,
+        [&] {
+            if (::link(temp.constData(), native.constData()) == 0) {
+                placed = true;
+                ::unlink(temp.constData());
+                return 0;
+            }
+            if (errno == EEXIST) {
+                appeared = true;
+                return EEXIST;
+            }
+            if (::rename(temp.constData(), native.constData()) != 0)
+                return errno;
+            placed = true;
+            return 0;
+        },
+        [&] { return placed; });
+    if (!placed) {
         removeWithJournal(temp);
-        return Connect();
-    } else if (::rename(temp.constData(), native.constData()) != 0) {
-        const int renameError = errno;
-        removeWithJournal(temp);
-        return failWith(SQLITE_CANTOPEN, errnoMessage(renameError));
+        if (appeared)
+            return Connect();
+        if (placeError == EBUSY)
+            return failInUse(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)));
+        return failWith(SQLITE_CANTOPEN, errnoMessage(placeError));
     }
     syncFolder(QFileInfo(path).absolutePath());
     made.release();
@@ -924,14 +1150,25 @@ bool SQLDatabase::exportWithKey(const QString& newKey)
     // Reopened below on the new file: a connection left on the old one
     // would write into an unlinked file and lose every change.
     m_connection->close();
-    if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
-        const int error = errno;
+    bool placed = false;
+    const int error = placeAt(
+        path,
+        [&] {
+            if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0)
+                return errno;
+            placed = true;
+            syncFolder(info.absolutePath());
+            return 0;
+        },
+        [&] { return placed; });
+    if (!placed) {
         removeWithJournal(temp);
         if (!connectTo(path, m_key))
             return false;
+        if (error == EBUSY)
+            return failInUse(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)));
         return failWith(SQLITE_IOERR, errnoMessage(error));
     }
-    syncFolder(info.absolutePath());
     made.release();
     // The file now holds the new key, whatever happens next.
     m_key = newKey;
@@ -951,21 +1188,10 @@ int SQLDatabase::PlaceCopy(FolderItem& copy, const FolderItem& target, bool repl
 {
     if (copy.isNull() || target.isNull())
         return ENOENT;
-    // A file another program has open is its own, journal and all.
-    if (InUseByAnotherProcess(target))
-        return EBUSY;
-    // Out of the way before the copy takes the name: from then on the engine
-    // would take them for the copy's own, also after a crash in between.
-    SideFilesAside aside;
-    if (const int error = aside.setAside(target.AbsolutePath()))
-        return error;
-    const bool renamed = copy.RenameTo(target, replaceExisting);
-    const int error = renamed ? 0 : copy.LastErrorCode();
-    if (copy.Placed())
-        aside.remove();
-    else
-        aside.putBack();
-    return error;
+    return placeAt(
+        target.AbsolutePath(),
+        [&] { return copy.RenameTo(target, replaceExisting) ? 0 : copy.LastErrorCode(); },
+        [&] { return copy.Placed(); });
 }
 
 bool SQLDatabase::DeleteDatabaseFile(FolderItem& file)
@@ -990,4 +1216,9 @@ void SQLDatabase::setKeyChangeHookForTesting(std::function<bool()> hook)
 void SQLDatabase::setCreationHookForTesting(std::function<bool()> hook)
 {
     creationHook() = std::move(hook);
+}
+
+void SQLDatabase::setPlacingHookForTesting(std::function<int(PlacingStep)> hook)
+{
+    placingHook() = std::move(hook);
 }

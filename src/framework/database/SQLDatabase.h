@@ -54,7 +54,9 @@ public:
     // connection first. Never creates a file: a missing one fails with 14.
     // A wrong or missing key, or a file that is no database, fails with 26.
     // Temporary files that a creation or a key change killed before its
-    // rename left beside the file are removed first.
+    // rename left beside the file are removed first, and side files that a
+    // placing killed part-way set aside go back where they belong (see
+    // PlaceCopy).
     bool Connect();
     // Makes DatabaseFile as a new database (mode 0600) keyed with
     // EncryptionKey, runs the schema statements in it, and leaves it
@@ -62,6 +64,8 @@ public:
     // renamed into place once the statements have run, so it never exists
     // without them; when one fails there is no file and Error says why. A
     // file that is already there is connected to as it is, never emptied.
+    // The new file takes its name the way PlaceCopy places a copy, so it is
+    // refused while another process holds side files of that name.
     bool CreateDatabaseFile(const QStringList& schema = {});
     void Close();
     bool isConnected() const;
@@ -117,9 +121,18 @@ public:
     // FolderItem::RenameTo does, without the side files of the file it
     // replaces or of any earlier file of that name: they are moved out of
     // the way first, and removed once the copy has the name, or put back.
+    // Set aside, their names say which file they belong beside and which
+    // file had that name then, so that a process killed part-way leaves
+    // nothing that the next placing there, or the next Connect to that
+    // file, cannot put back or remove: the file at target is at every
+    // instant either the one it was, with its side files, or the copy.
     // A target another process has in use is refused with EBUSY and left as
     // it is. Answers 0 or the error number; copy.Placed() tells whether the
-    // copy took the name (also when the answer is the folder flush's error).
+    // copy took the name (also when the answer is the error of the folder's
+    // flush, or of removing a side file set aside: then one is left, hidden,
+    // for the next placing there to remove). Every file that takes a
+    // database file's name here (a creation, a key change's new file) is
+    // placed this one way.
     static int PlaceCopy(FolderItem& copy, const FolderItem& target, bool replaceExisting);
     // Deletes a database file that no connection will write again, and the
     // side files beside it. Answers as FolderItem::Delete does for the file.
@@ -150,6 +163,13 @@ public:
     // Answering false makes the creation fail there; a hook may also end
     // the process, as a crash would.
     static void setCreationHookForTesting(std::function<bool()> hook);
+    // The steps of placing a file under a database file's name.
+    enum class PlacingStep { SettingAside, Placing, PuttingBack, Removing };
+    // Called before each step of a placing, one side file at a time; an
+    // answer other than 0 makes the step fail with that error number, as
+    // the file system would. A hook may also end the process, as a crash
+    // would. An empty function removes it.
+    static void setPlacingHookForTesting(std::function<int(PlacingStep)> hook);
 
     // What the engine has done on the open connection since it opened:
     // statements run, pages read from the file (not found in the page

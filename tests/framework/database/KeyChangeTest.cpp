@@ -422,3 +422,42 @@ TEST_P(KeyChangeTest, AnotherProgramHoldingTheFileInWalModeStopsTheChangeUntilIt
     ASSERT_TRUE(check);
     EXPECT_EQ(check->IdxField(1).StringValue(), "ok");
 }
+
+// Setting or removing a key gives a new file the database's name: what lies
+// beside the old file under that name (a log with commits of another file
+// of the name, here) belongs to the old file, and never goes into the new
+// one.
+TEST(KeyChangeByNewFile, WhatLiesBesideTheOldFileNeverGoesIntoTheNewOne)
+{
+    for (const auto& [from, to] : {std::pair<QString, QString>{"", "first secret"},
+                                   std::pair<QString, QString>{"old secret", ""}}) {
+        SCOPED_TRACE(to.isEmpty() ? "removing the key" : "setting a key");
+        bwtest::FreshHome home;
+        const FolderItem file(home.path() + "/Brindlewick Notes.db");
+        const QString path = file.AbsolutePath();
+        const QString other = home.path() + "/other.db";
+        {
+            auto made = bwtest::createNotesDatabase(FolderItem(other));
+            ASSERT_TRUE(made);
+        }
+        ASSERT_EQ(bwtest::leaveInWalMode(other, {}, "Logged"), 0);
+        auto db = bwtest::createNotesDatabase(file, from);
+        ASSERT_TRUE(db);
+        bwtest::addCategory(*db, "Work");
+        SQLDatabase::setKeyChangeHookForTesting([&] {
+            return QFile::copy(other + "-wal", path + "-wal");
+        });
+        const bool changed = db->ChangeKey(to);
+        SQLDatabase::setKeyChangeHookForTesting({});
+        ASSERT_TRUE(changed) << db->ErrorMessage().toStdString();
+        auto rows = db->SQLSelect("SELECT Category FROM Categories ORDER BY ID");
+        ASSERT_TRUE(rows) << db->ErrorMessage().toStdString();
+        EXPECT_EQ(rows->IdxField(1).StringValue(), "Work");
+        rows->MoveNext();
+        EXPECT_TRUE(rows->EOF()) << "nothing of the other file's log";
+        rows.reset();
+        db.reset();
+        EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({"Brindlewick Notes.db", "other.db", "other.db-wal"}));
+    }
+}
