@@ -117,3 +117,25 @@ TEST(AppQuit, DatabaseAnotherProgramHoldsIsNamedAndTheProgramQuits)
         "^[^@]*@NotifyBoxWindow:Another program has the notes database open\\. Close that "
         "program, then try again\\.@@app-close@[^@]*$");
 }
+
+// A new database is not made under a name whose log and index another
+// program still has open (it had the file in WAL mode, and the file was
+// removed under it): they would be played into the new file.
+TEST(AppQuit, DatabaseThatCannotBeMadeBesideAnotherProgramsLogIsNamedAndTheProgramQuits)
+{
+    EXPECT_EXIT(
+        {
+            const FolderItem file = bwtest::defaultDatabaseFile();
+            bwtest::createNotesDatabase(file).reset();
+            bwtest::OtherCopy other({"engine", file.AbsolutePath()});
+            if (other.readLine() != "connected 0" ||
+                other.ask("PRAGMA journal_mode = WAL; SELECT count(*) FROM Categories") != "wal" ||
+                other.readLine() != "0" || other.readLine() != "0" ||
+                !QFile::remove(file.AbsolutePath()))
+                mark("@the other program did not hold the file@");
+            startAndReport();
+        },
+        ::testing::ExitedWithCode(0),
+        "^[^@]*@NotifyBoxWindow:Another program has the notes database open\\. Close that "
+        "program, then try again\\.@@app-close@[^@]*$");
+}
