@@ -155,7 +155,9 @@ QString App::LocationFolder()
 void App::CreateDatabaseFile()
 {
     if (!m_DB->CreateDatabaseFile({categoriesTable, notesTable})) {
-        Globals::ErrorBox(QStringLiteral("There was an error when creating the database."));
+        Globals::ErrorBox(m_DB->InUseElsewhere()
+                              ? InUseElsewhereMessage()
+                              : QStringLiteral("There was an error when creating the database."));
         Quit(0);
     }
     if (!m_DB->Connect()) {
@@ -164,10 +166,19 @@ void App::CreateDatabaseFile()
     }
 }
 
+QString App::InUseElsewhereMessage()
+{
+    return QStringLiteral(
+        "Another program has the notes database open. Close that program, then try again.");
+}
+
 void App::DisplayDatabaseError(bool rollback)
 {
     QString message;
-    if (m_DB->ErrorCode() == 26)
+    // The engine's "database is locked" does not say what the user can do.
+    if (m_DB->InUseElsewhere())
+        message = InUseElsewhereMessage();
+    else if (m_DB->ErrorCode() == 26)
         message = QStringLiteral("You entered an incorrect password.");
     else
         message = QStringLiteral("Database error: ") + QString::number(m_DB->ErrorCode()) +

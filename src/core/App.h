@@ -58,7 +58,10 @@ public:
     // in one step, and connects; quits the program on failure.
     virtual void CreateDatabaseFile();
     // Shows the last error of DB; rolls back the open transaction when asked.
+    // A file another program holds (see SQLDatabase::InUseElsewhere) is
+    // named as such, in InUseElsewhereMessage.
     virtual void DisplayDatabaseError(bool rollback);
+    static QString InUseElsewhereMessage();
     // The absolute path of the folder that holds the database file, ending
     // with the path separator.
     virtual QString LocationFolder();

@@ -158,6 +158,12 @@ void PrefsWindow::btnBrowse_Action(PushButton* control)
     std::unique_ptr<FileTransaction> writeLock;
     if (sourceIsFile) {
         db->Rollback();
+        // Another program may have switched the file to WAL mode since the
+        // start: the copy would then lack what its log holds.
+        if (!db->EnsureSoleUse()) {
+            app->DisplayDatabaseError(false);
+            return;
+        }
         writeLock = db->BeginWriteTransaction(source);
         if (!writeLock) {
             app->DisplayDatabaseError(false);
@@ -380,7 +386,12 @@ void PrefsWindow::btnBackup_Action(PushButton* control)
                           QString::number(code));
     };
     // Copied under a read lock, so that no other writer can change the file
-    // or leave uncommitted pages in it while it is read.
+    // or leave uncommitted pages in it while it is read; and in the rollback
+    // journal, so that the file alone holds every commit.
+    if (!app->DB()->EnsureSoleUse()) {
+        app->DisplayDatabaseError(false);
+        return;
+    }
     std::unique_ptr<FileTransaction> readLock = app->DB()->BeginReadTransaction(source);
     if (!readLock) {
         app->DisplayDatabaseError(false);
@@ -419,7 +430,11 @@ void PrefsWindow::btnVacuum_Action(PushButton* control)
 {
     Q_UNUSED(control);
     App* app = App::instance();
-    app->DB()->SQLExecute(QStringLiteral("VACUUM"));
+    // Compacted only in the rollback journal, with no other program at
+    // work on the file: in WAL mode every page it rewrites would go into the
+    // other program's log rather than into the file.
+    if (app->DB()->EnsureSoleUse())
+        app->DB()->SQLExecute(QStringLiteral("VACUUM"));
     if (app->DB()->Error()) {
         app->DisplayDatabaseError(false);
         return;

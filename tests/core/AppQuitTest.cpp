@@ -5,6 +5,8 @@
 #include "framework/controls/PushButton.h"
 #include "framework/files/FolderItem.h"
 #include "framework/files/SpecialFolder.h"
+#include "support/DatabaseFixture.h"
+#include "support/OtherCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,4 +94,48 @@ TEST(AppQuit, DatabaseThatCannotBeCreatedIsReportedAndTheProgramQuits)
         ::testing::ExitedWithCode(0),
         "^[^@]*@NotifyBoxWindow:There was an error when creating the "
         "database\\.@@app-close@[^@]*$");
+}
+
+// A file another SQLite program holds in WAL mode cannot be used: the start
+// says why in a sentence the user can act on, rather than the engine's
+// "database is locked".
+TEST(AppQuit, DatabaseAnotherProgramHoldsIsNamedAndTheProgramQuits)
+{
+    EXPECT_EXIT(
+        {
+            const FolderItem file = bwtest::defaultDatabaseFile();
+            bwtest::createNotesDatabase(file).reset();
+            // In WAL mode from its first read on, until it ends.
+            bwtest::OtherCopy other({"engine", file.AbsolutePath()});
+            if (other.readLine() != "connected 0" ||
+                other.ask("PRAGMA journal_mode = WAL; SELECT count(*) FROM Categories") != "wal" ||
+                other.readLine() != "0" || other.readLine() != "0")
+                mark("@the other program did not hold the file@");
+            startAndReport();
+        },
+        ::testing::ExitedWithCode(0),
+        "^[^@]*@NotifyBoxWindow:Another program has the notes database open\\. Close that "
+        "program, then try again\\.@@app-close@[^@]*$");
+}
+
+// A new database is not made under a name whose log and index another
+// program still has open (it had the file in WAL mode, and the file was
+// removed under it): they would be played into the new file.
+TEST(AppQuit, DatabaseThatCannotBeMadeBesideAnotherProgramsLogIsNamedAndTheProgramQuits)
+{
+    EXPECT_EXIT(
+        {
+            const FolderItem file = bwtest::defaultDatabaseFile();
+            bwtest::createNotesDatabase(file).reset();
+            bwtest::OtherCopy other({"engine", file.AbsolutePath()});
+            if (other.readLine() != "connected 0" ||
+                other.ask("PRAGMA journal_mode = WAL; SELECT count(*) FROM Categories") != "wal" ||
+                other.readLine() != "0" || other.readLine() != "0" ||
+                !QFile::remove(file.AbsolutePath()))
+                mark("@the other program did not hold the file@");
+            startAndReport();
+        },
+        ::testing::ExitedWithCode(0),
+        "^[^@]*@NotifyBoxWindow:Another program has the notes database open\\. Close that "
+        "program, then try again\\.@@app-close@[^@]*$");
 }

@@ -666,7 +666,7 @@ TEST_F(DatabaseMaintenanceTest, MoveMeetsNoWriterAndLetsNoneBeginUntilTheOldFile
         ASSERT_EQ(session.ask("BEGIN IMMEDIATE"), "0");
         ASSERT_EQ(session.ask("UPDATE Categories SET Category = 'Theirs'"), "0");
         withPrefs([&](PrefsWindow* p) {
-            ModalTestHook::expect(message("Database error: 5\ndatabase is locked"));
+            ModalTestHook::expect(message(App::InUseElsewhereMessage()));
             p->btnBrowse()->Push();
             EXPECT_EQ(p->edLocation()->Text(), liveFolder());
             p->btnCancel()->Push();
@@ -802,7 +802,7 @@ TEST_F(DatabaseMaintenanceTest, CopiesAreRefusedWhileAnotherWriterHasPagesInTheF
             bwtest::SpilledWrite writer(databaseFile());
             ASSERT_TRUE(writer.spilled());
             withPrefs([&](PrefsWindow* p) {
-                ModalTestHook::expect(message("Database error: 5\ndatabase is locked"));
+                ModalTestHook::expect(message(App::InUseElsewhereMessage()));
                 (p->*c.button)()->Push();
                 EXPECT_EQ(p->edLocation()->Text(), liveFolder());
                 p->btnCancel()->Push();
@@ -1381,7 +1381,122 @@ TEST_F(DatabaseMaintenanceTest, DefragReportsSuccessAndFailureAsTheyAre)
     ASSERT_TRUE(lock.held());
     pushOnDatabaseTab(&PrefsWindow::btnVacuum, [] {
         // Only the error, no word of success after it.
-        ModalTestHook::expect(messageStartingWith("Database error: 5\n", "NotifyBoxWindow"));
+        ModalTestHook::expect(message(App::InUseElsewhereMessage(), "NotifyBoxWindow"));
     });
+    expectConnectedToKept();
+}
+
+// Another SQLite program that switched the file to WAL mode while the
+// program runs (the program's saves then go into its log) keeps backup,
+// move and compaction from starting: the user is told to close it, and
+// nothing is copied or changed. Once it has ended, each works at once, on
+// the same connection, with every save in the copy.
+TEST_F(DatabaseMaintenanceTest, AnotherProgramHoldingTheFileStopsBackupMoveAndCompactionUntilItEnds)
+{
+    enum class Action { Backup, Compaction, Move };
+    struct Case {
+        const char* name;
+        Action action;
+    };
+    // The move last: it takes the file elsewhere.
+    const std::vector<Case> cases = {
+        {"backup", Action::Backup},
+        {"compaction", Action::Compaction},
+        {"move", Action::Move},
+    };
+    makeKeptDatabase(databaseFile());
+    App* app = startProgram();
+    Application::setExitFunctionForTesting([](int) {
+        std::cerr << "the program quit\n";
+        std::abort();
+    });
+    const auto push = [&](const Case& c, const QString& target,
+                          const std::function<void()>& expect) {
+        chooseFolder(target);
+        pushOnDatabaseTab(c.action == Action::Backup       ? &PrefsWindow::btnBackup
+                          : c.action == Action::Compaction ? &PrefsWindow::btnVacuum
+                                                           : &PrefsWindow::btnBrowse,
+                          expect);
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString live = app->DB()->DatabaseFile().AbsolutePath();
+        const QString target = makeFolder(c.name);
+        const QString theirs = QString("Theirs %1").arg(++round);
+        const QString mine = QString("Mine %1").arg(round);
+        {
+            bwtest::OtherCopy other({"engine", live});
+            ASSERT_EQ(other.readLine(), "connected 0");
+            ASSERT_EQ(other.ask("PRAGMA journal_mode = WAL"), "wal");
+            ASSERT_EQ(other.readLine(), "0");
+            ASSERT_EQ(other.ask("INSERT INTO Categories (Category) VALUES ('" + theirs + "')"),
+                      "0");
+            bwtest::addCategory(*app->DB(), mine);
+            ASSERT_TRUE(QFile::exists(live + "-wal"));
+
+            push(c, target, [] { ModalTestHook::expect(message(App::InUseElsewhereMessage())); });
+            EXPECT_EQ(entriesOf(target), QStringList()) << "nothing copied";
+            EXPECT_EQ(app->DB()->DatabaseFile().AbsolutePath(), live);
+            EXPECT_EQ(app->LocationFolder() + kName, live);
+            EXPECT_EQ(other.ask("SELECT count(*) FROM Categories"), QString::number(round * 2 + 1))
+                << "their connection works on";
+            EXPECT_EQ(other.readLine(), "0");
+        }
+
+        push(c, target, [&] {
+            if (c.action == Action::Backup)
+                ModalTestHook::expect(message("Database was successfully backed up."));
+            else if (c.action == Action::Compaction)
+                ModalTestHook::expect(message("Defragmentation complete."));
+        });
+        const QString copied = c.action == Action::Backup ? target + kName
+                                                          : app->DB()->DatabaseFile().AbsolutePath();
+        if (c.action == Action::Move) {
+            EXPECT_EQ(copied, target + kName);
+            EXPECT_EQ(app->LocationFolder(), target);
+        }
+        EXPECT_TRUE(categoriesIn(copied).contains(theirs)) << categoriesIn(copied).join(", ").toStdString();
+        EXPECT_TRUE(categoriesIn(copied).contains(mine));
+        expectConnectedToKept();
+    }
+    EXPECT_EQ(ModalTestHook::pendingActions(), 0);
+    Application::setExitFunctionForTesting(nullptr);
+}
+
+// A backup whose copy replaced an old one but could not remove what the
+// old one left beside it (set aside, hidden) says so rather than report
+// plain success; the next backup there removes it.
+TEST_F(DatabaseMaintenanceTest, BackupThatCouldNotRemoveWhatTheOldFileLeftSaysSo)
+{
+    makeKeptDatabase(databaseFile());
+    startProgram();
+    const QString backups = makeFolder("backups");
+    makeKeptDatabase(FolderItem(backups + kName));
+    {
+        bwtest::SpilledWrite write{FolderItem(backups + kName)};
+        ASSERT_TRUE(write.spilled());
+        // A writer that died: its journal stays beside the file.
+        ASSERT_TRUE(QFile::copy(backups + kName + "-journal", backups + "journal.kept"));
+    }
+    ASSERT_TRUE(QFile::rename(backups + "journal.kept", backups + kName + "-journal"));
+
+    chooseFolder(backups);
+    SQLDatabase::setPlacingHookForTesting([](SQLDatabase::PlacingStep step) {
+        return step == SQLDatabase::PlacingStep::Removing ? EIO : 0;
+    });
+    pushOnDatabaseTab(&PrefsWindow::btnBackup, [] {
+        expectOverwriteQuestion(true);
+        ModalTestHook::expect(message("An error occurred during backup/copy - error code 5"));
+    });
+    SQLDatabase::setPlacingHookForTesting({});
+    EXPECT_EQ(entriesOf(backups).size(), 2) << entriesOf(backups).join(", ").toStdString();
+    EXPECT_EQ(bytesOf(backups + kName), bytesOf(livePath())) << "the copy is in place";
+
+    pushOnDatabaseTab(&PrefsWindow::btnBackup, [] {
+        expectOverwriteQuestion(true);
+        ModalTestHook::expect(message("Database was successfully backed up."));
+    });
+    EXPECT_EQ(entriesOf(backups), QStringList{kName});
     expectConnectedToKept();
 }

@@ -10,6 +10,8 @@
 #include "security/ChangeMasterWindow.h"
 #include "security/LogInWindow.h"
 #include "security/RemoveMasterWindow.h"
+#include "support/DatabaseFixture.h"
+#include "support/OtherCopy.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -252,3 +254,86 @@ TEST_F(MasterPasswordTest, RemoveDialog_ReturnActsAsOk)
     EXPECT_EQ(app->DB()->EncryptionKey(), "");
     EXPECT_EQ(connectWith(""), 0);
 }
+
+// Setting, changing or removing the master password while another SQLite
+// program holds the file in WAL mode (switched while the program ran, with
+// a commit of its own in its log) changes nothing: the user is told to
+// close that program, the file keeps its key and every commit, and the
+// program goes on with the key the file has. Once the other program has
+// ended, the same dialog changes the key.
+struct HeldKeyChange {
+    const char* name;
+    QString from;
+    QString to;
+};
+
+void PrintTo(const HeldKeyChange& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeldKeyChangeTest : public MasterPasswordTest,
+                          public ::testing::WithParamInterface<HeldKeyChange> {
+protected:
+    // Answers the dialog, then the message when one is given.
+    void changeKey(const QString& message = {})
+    {
+        const bool removing = GetParam().to.isEmpty();
+        ModalTestHook::expect(removing ? removeWith(GetParam().from)
+                                       : changeTo(GetParam().from, GetParam().to, GetParam().to));
+        if (!message.isEmpty())
+            ModalTestHook::expect(bwtest::NotesProgramTest::message(message));
+        if (removing)
+            RemoveMasterWindow::instance()->ShowModal();
+        else
+            ChangeMasterWindow::instance()->ShowModal();
+        EXPECT_EQ(ModalTestHook::pendingActions(), 0);
+    }
+};
+
+TEST_P(HeldKeyChangeTest, AnotherProgramHoldingTheFileInWalModeKeepsTheKeyAndEveryNote)
+{
+    const HeldKeyChange& c = GetParam();
+    App* app = startWithKey(c.from);
+    const QString path = databaseFile().AbsolutePath();
+    {
+        QStringList arguments{"engine", path};
+        if (!c.from.isEmpty())
+            arguments << c.from;
+        bwtest::OtherCopy other(arguments);
+        ASSERT_EQ(other.readLine(), "connected 0");
+        ASSERT_EQ(other.ask("PRAGMA journal_mode = WAL"), "wal");
+        ASSERT_EQ(other.readLine(), "0");
+        ASSERT_EQ(other.ask("INSERT INTO Categories (Category) VALUES ('Theirs')"), "0");
+
+        changeKey(
+            "Another program has the notes database open. Close that program, then try again.");
+        EXPECT_EQ(app->DB()->EncryptionKey(), c.from);
+        EXPECT_TRUE(app->DB()->SQLExecute("INSERT INTO Categories (Category) VALUES ('Mine')"));
+        EXPECT_TRUE(app->DB()->Commit()) << "the program's connection works on";
+        EXPECT_EQ(other.ask("SELECT count(*) FROM Categories"), "3") << "and so does theirs";
+        EXPECT_EQ(other.readLine(), "0");
+        EXPECT_EQ(other.ask("PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(other.readLine(), "0");
+    }
+    // The program stays connected with the key the file has.
+    const auto opens = [&path](const QString& key) {
+        return key.isEmpty() ? bwtest::openRaw(path, {}, 0, 0)
+                             : bwtest::openRaw(path, key.toUtf8(), 256000, 4096);
+    };
+    EXPECT_EQ(opens(c.from), 0);
+    EXPECT_EQ(opens(c.to), 26);
+
+    // Once the other program has ended, without a restart.
+    changeKey();
+    EXPECT_EQ(app->DB()->EncryptionKey(), c.to);
+    EXPECT_EQ(connectWith(c.to), 0);
+    EXPECT_EQ(connectWith(c.from), 26);
+    EXPECT_EQ(storedCategories(), QStringList({"Kept", "Mine", "Theirs"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldKeyChangeTest,
+                         ::testing::Values(HeldKeyChange{"set", "", "first"},
+                                           HeldKeyChange{"change", "first", "second"},
+                                           HeldKeyChange{"remove", "first", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +30,17 @@ std::function<bool()>& creationHook()
 {
     static std::function<bool()> hook;
     return hook;
+}
+
+std::function<int(SQLDatabase::PlacingStep)>& placingHook()
+{
+    static std::function<int(SQLDatabase::PlacingStep)> hook;
+    return hook;
+}
+
+int placingStep(SQLDatabase::PlacingStep step)
+{
+    return placingHook() ? placingHook()(step) : 0;
 }
 
 QString quoteIdentifier(const QString& name)
@@ -263,9 +277,143 @@ int renameNoReplace(const QByteArray& from, const QByteArray& to)
     return 0;
 }
 
-// The engine's files beside a file that is about to be replaced, moved out
-// of its way under hidden temporary names (marked as being written while
-// they stand there), so that they can come back if the file stays.
+// The engine's files beside a file that is about to be replaced are moved
+// out of its way, so that they can come back if the file stays. Their
+// hidden names say where they belong and to which file: the side file's own
+// name, and the inode of the file that had the target's name when they
+// were set aside (0: none had it), as ".NAME-journal.INODE.aside-XXXXXX".
+// A process killed between the setting aside and the copy's taking the
+// name leaves a file that still needs them (a hot journal is its only way
+// back to its last commit; a log holds commits of its own); killed after,
+// side files that must never reach the copy. The inode tells which. They
+// are never of the shape other temporaries are cleaned up by, so nothing
+// removes them before that is known.
+constexpr const char* kAsideMark = ".aside-";
+constexpr int kAsideRandomLength = 6;
+
+QByteArray asidePrefix(const QByteArray& name, const char* suffix)
+{
+    return '.' + name + suffix + '.';
+}
+
+QByteArray asideName(const QByteArray& folder, const QByteArray& name, const char* suffix,
+                     ino_t inode)
+{
+    static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray path = folder + '/' + asidePrefix(name, suffix) +
+                      QByteArray::number(quint64(inode)) + kAsideMark;
+    for (int i = 0; i < kAsideRandomLength; ++i)
+        path += chars[QRandomGenerator::global()->bounded(int(sizeof chars - 1))];
+    return path;
+}
+
+// Whether entry is a side file set aside from name's suffix; its inode to
+// *inode.
+bool isAsideOf(const QByteArray& entry, const QByteArray& name, const char* suffix, quint64* inode)
+{
+    const QByteArray prefix = asidePrefix(name, suffix);
+    if (!entry.startsWith(prefix))
+        return false;
+    const QByteArray rest = entry.mid(prefix.size());
+    const qsizetype mark = rest.indexOf(kAsideMark);
+    if (mark <= 0 || rest.size() != mark + qsizetype(std::strlen(kAsideMark)) + kAsideRandomLength)
+        return false;
+    bool number = false;
+    const QByteArray digits = rest.left(mark);
+    *inode = digits.toULongLong(&number);
+    if (!number || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    return std::all_of(rest.end() - kAsideRandomLength, rest.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// The inode the file at path has now, 0 when there is none.
+ino_t inodeAt(const QByteArray& path)
+{
+    struct stat info {};
+    return ::stat(path.constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+bool sameFile(const QByteArray& path, int fd)
+{
+    struct stat a {}, b {};
+    return ::lstat(path.constData(), &a) == 0 && ::fstat(fd, &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+// Puts side files that a placing set aside beside target back where their
+// file stayed, and removes those whose file was replaced (or, set aside
+// from beside no file, whose name a file took since). Only files nobody
+// holds the mark of (see TemporaryFiles): a placing still at work keeps
+// its own. A side file whose name was taken again meanwhile stays aside:
+// the engine has already opened the file without it, and it is no longer
+// this program's to remove.
+void recoverSideFiles(const QString& target)
+{
+    const QFileInfo info(target);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QByteArray name = QFile::encodeName(info.fileName());
+    const QByteArray path = folder + '/' + name;
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    struct Found {
+        QByteArray entry;
+        const char* suffix;
+        quint64 inode;
+    };
+    std::vector<Found> found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray entryName(entry->d_name);
+        for (const char* suffix : kSideFileSuffixes) {
+            quint64 inode = 0;
+            if (isAsideOf(entryName, name, suffix, &inode))
+                found.push_back({entryName, suffix, inode});
+        }
+    }
+    ::closedir(dir);
+    if (found.empty())
+        return;
+
+    const ino_t now = inodeAt(path);
+    bool changed = false;
+    for (const Found& aside : found) {
+        const QByteArray asidePath = folder + '/' + aside.entry;
+        const int fd = ::open(asidePath.constData(),
+                              O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        struct flock mark {};
+        mark.l_type = F_WRLCK;
+        mark.l_whence = SEEK_SET;
+        mark.l_len = 1;
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+            opened.st_uid != ::geteuid() || ::fcntl(fd, F_OFD_SETLK, &mark) != 0 ||
+            !sameFile(asidePath, fd)) {
+            ::close(fd);
+            continue;
+        }
+        const bool fileStayed = aside.inode == 0 ? now == 0 : quint64(now) == aside.inode;
+        const QByteArray home = path + aside.suffix;
+        if (!fileStayed) {
+            changed = ::unlink(asidePath.constData()) == 0 || changed;
+        } else if (const int error = renameNoReplace(asidePath, home); error == 0) {
+            changed = true;
+        } else if (error == EEXIST && sameFile(home, fd)) {
+            // A rename by link that was cut off between its two steps.
+            changed = ::unlink(asidePath.constData()) == 0 || changed;
+        }
+        ::close(fd);
+    }
+    if (changed)
+        syncFolder(QFile::decodeName(folder));
+}
+
+// The side files of a file about to be replaced, set aside for the
+// placing, and marked as being worked on (see TemporaryFiles) while they
+// stand there.
 class SideFilesAside {
 public:
     ~SideFilesAside()
@@ -276,18 +424,26 @@ public:
     }
 
     // Answers 0 or the error number of a side file that could not be moved
-    // (those moved already are back then).
+    // (those moved already are back then, or left for recoverSideFiles).
     int setAside(const QString& target)
     {
+        const QFileInfo info(target);
+        const QByteArray folder = QFile::encodeName(info.absolutePath());
+        const QByteArray name = QFile::encodeName(info.fileName());
+        const QByteArray path = folder + '/' + name;
+        const ino_t inode = inodeAt(path);
         for (const char* suffix : kSideFileSuffixes) {
-            const QByteArray path = QFile::encodeName(target) + suffix;
-            if (!pathExists(path))
+            const QByteArray sidePath = path + suffix;
+            if (!pathExists(sidePath))
                 continue;
-            int error = EEXIST;
+            int error = placingStep(SQLDatabase::PlacingStep::SettingAside);
             QByteArray aside;
-            for (int attempt = 0; attempt < 10 && error == EEXIST; ++attempt) {
-                aside = QFile::encodeName(PendingFile::TemporaryNameFor(target));
-                error = renameNoReplace(path, aside);
+            if (!error) {
+                error = EEXIST;
+                for (int attempt = 0; attempt < 10 && error == EEXIST; ++attempt) {
+                    aside = asideName(folder, name, suffix, inode);
+                    error = renameNoReplace(sidePath, aside);
+                }
             }
             if (error) {
                 putBack();
@@ -296,24 +452,50 @@ public:
             const int fd = ::open(aside.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
             if (fd >= 0)
                 TemporaryFiles::markInUse(fd);
-            m_entries.push_back({path, aside, fd});
+            m_entries.push_back({sidePath, aside, fd});
         }
         return 0;
     }
-    void putBack()
+    // Answers 0 or the first error; what could not go back stays aside,
+    // under a name that recoverSideFiles puts it back by.
+    int putBack()
     {
-        for (const Entry& entry : m_entries)
-            renameNoReplace(entry.aside, entry.path);
-        m_entries.clear();
+        int first = 0;
+        for (const Entry& entry : m_entries) {
+            int error = placingStep(SQLDatabase::PlacingStep::PuttingBack);
+            if (!error)
+                error = renameNoReplace(entry.aside, entry.path);
+            if (error && !first)
+                first = error;
+        }
+        release();
+        return first;
     }
-    void remove()
+    // Answers 0 or the first error; what could not be removed stays aside,
+    // under a name that recoverSideFiles removes it by.
+    int remove()
     {
-        for (const Entry& entry : m_entries)
-            ::unlink(entry.aside.constData());
-        m_entries.clear();
+        int first = 0;
+        for (const Entry& entry : m_entries) {
+            int error = placingStep(SQLDatabase::PlacingStep::Removing);
+            if (!error && ::unlink(entry.aside.constData()) != 0)
+                error = errno;
+            if (error && !first)
+                first = error;
+        }
+        release();
+        return first;
     }
 
 private:
+    void release()
+    {
+        for (const Entry& entry : m_entries)
+            if (entry.fd >= 0)
+                ::close(entry.fd);
+        m_entries.clear();
+    }
+
     struct Entry {
         QByteArray path;
         QByteArray aside;
@@ -321,6 +503,36 @@ private:
     };
     std::vector<Entry> m_entries;
 };
+
+// The one way a file takes a database file's name (a copy, a new database,
+// a key change's new file), with the rules that go with it: side files a
+// killed placing set aside go back first; a target another process has in
+// use is refused (EBUSY), for it is that process's, side files and all;
+// the target's side files go out of the way before the new file takes the
+// name (from then on the engine would take them for the new file's own,
+// also after a crash in between), and are removed once it has, or put
+// back. rename gives the file the name and answers 0 or the error number;
+// tookName tells whether it has the name (also after an error of the
+// folder's flush). Answers 0 or the first error.
+int placeAt(const QString& target, const std::function<int()>& rename,
+            const std::function<bool()>& tookName)
+{
+    recoverSideFiles(target);
+    if (SQLDatabase::InUseByAnotherProcess(FolderItem(target)))
+        return EBUSY;
+    SideFilesAside aside;
+    if (const int error = aside.setAside(target))
+        return error;
+    int error = placingStep(SQLDatabase::PlacingStep::Placing);
+    if (!error)
+        error = rename();
+    if (tookName()) {
+        const int removed = aside.remove();
+        return error ? error : removed;
+    }
+    aside.putBack();
+    return error;
+}
 
 const QString keyNotChangedMessage =
     QStringLiteral("The encryption key could not be changed; the database keeps its old key.");
@@ -356,6 +568,7 @@ qint64 SQLDatabase::dataVersion() const
 bool SQLDatabase::record(int rc)
 {
     rc &= 0xff;
+    m_inUseElsewhere = false;
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) {
         m_errorCode = 0;
         m_errorMessage.clear();
@@ -372,6 +585,14 @@ bool SQLDatabase::failWith(int code, const QString& message)
 {
     m_errorCode = code & 0xff;
     m_errorMessage = message;
+    m_inUseElsewhere = false;
+    return false;
+}
+
+bool SQLDatabase::failInUse(const QString& message)
+{
+    failWith(SQLITE_BUSY, message);
+    m_inUseElsewhere = true;
     return false;
 }
 
@@ -383,6 +604,10 @@ bool SQLDatabase::notConnected()
 bool SQLDatabase::connectTo(const QString& path, const QString& key)
 {
     const int rc = m_connection->open(path, key.toUtf8());
+    // Busy: another connection is in a transaction, or keeps the file in
+    // WAL mode.
+    if (rc == SQLITE_BUSY)
+        return failInUse(m_connection->message());
     if (rc != SQLITE_OK)
         return failWith(rc, m_connection->message());
     return record(SQLITE_OK);
@@ -393,6 +618,7 @@ bool SQLDatabase::Connect()
     Close();
     if (m_file.isNull())
         return failWith(SQLITE_CANTOPEN, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
+    recoverSideFiles(m_file.AbsolutePath());
     removeStaleTemporaries(m_file.AbsolutePath());
     return connectTo(m_file.AbsolutePath(), m_key);
 }
@@ -438,26 +664,39 @@ bool SQLDatabase::CreateDatabaseFile(const QStringList& schema)
         return failWith(SQLITE_CANTOPEN, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
     }
 
-    // A journal or log that a file of this name left behind would be played
-    // into the new one: it goes, unless the file is back meanwhile (a
-    // file that appeared is kept and connected to, its own side files
-    // with it) or another program still has them open.
+    // Placed as every file that takes a database's name is: a journal or
+    // log that a file of this name left behind would be played into the new
+    // one. A link never replaces: a file that appeared at the path meanwhile
+    // is kept and connected to, its own side files with it. Folders without
+    // links get the rename.
     const QByteArray native = QFile::encodeName(path);
-    if (!pathExists(native) && !InUseByAnotherProcess(m_file)) {
-        for (const char* suffix : kSideFileSuffixes)
-            ::unlink((native + suffix).constData());
-    }
-    // A link never replaces: a file that appeared at the path meanwhile is
-    // kept and connected to. Folders without links get the rename.
-    if (::link(temp.constData(), native.constData()) == 0) {
-        ::unlink(temp.constData());
-    } else if (errno == EEXIST) {
+    bool placed = false;
+    bool appeared = false;
+    const int placeError = placeAt(
+        path,
+        [&] {
+            if (::link(temp.constData(), native.constData()) == 0) {
+                placed = true;
+                ::unlink(temp.constData());
+                return 0;
+            }
+            if (errno == EEXIST) {
+                appeared = true;
+                return EEXIST;
+            }
+            if (::rename(temp.constData(), native.constData()) != 0)
+                return errno;
+            placed = true;
+            return 0;
+        },
+        [&] { return placed; });
+    if (!placed) {
         removeWithJournal(temp);
-        return Connect();
-    } else if (::rename(temp.constData(), native.constData()) != 0) {
-        const int renameError = errno;
-        removeWithJournal(temp);
-        return failWith(SQLITE_CANTOPEN, errnoMessage(renameError));
+        if (appeared)
+            return Connect();
+        if (placeError == EBUSY)
+            return failInUse(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)));
+        return failWith(SQLITE_CANTOPEN, errnoMessage(placeError));
     }
     syncFolder(QFileInfo(path).absolutePath());
     made.release();
@@ -689,6 +928,58 @@ bool SQLDatabase::Rollback()
     return record(SqliteConnection::exec(db, "ROLLBACK"));
 }
 
+bool SQLDatabase::EnsureSoleUse()
+{
+    return takeSoleUse(false);
+}
+
+// With hold, the exclusive lock stays until releaseHold or the connection
+// closes, and no other connection can begin anything on the file meanwhile.
+bool SQLDatabase::takeSoleUse(bool hold)
+{
+    if (!isConnected())
+        return notConnected();
+    sqlite3* db = m_connection->handle();
+    if (!sqlite3_get_autocommit(db))
+        return failWith(SQLITE_ERROR,
+                        QStringLiteral("The database file cannot be copied or changed as a whole "
+                                       "while changes are waiting to be committed."));
+    // The connection learns of a switch to WAL mode only at its next read.
+    // Leaving WAL mode writes the log into the file, and succeeds only where
+    // no other connection has the file open in WAL mode. The exclusive lock
+    // (which the engine waits for no longer than any other) is had only
+    // while no other connection is in a transaction.
+    int rc = SqliteConnection::exec(db, "SELECT count(*) FROM sqlite_master");
+    if (rc == SQLITE_OK)
+        rc = SqliteConnection::useRollbackJournal(db);
+    if (rc == SQLITE_OK && hold)
+        rc = SqliteConnection::exec(db, "PRAGMA main.locking_mode = EXCLUSIVE");
+    if (rc == SQLITE_OK)
+        rc = SqliteConnection::exec(db, "BEGIN EXCLUSIVE");
+    if (rc == SQLITE_OK)
+        rc = SqliteConnection::exec(db, "COMMIT");
+    if (rc == SQLITE_OK)
+        return record(SQLITE_OK);
+    const QString message = sqlite3_errcode(db) != SQLITE_OK
+                                ? QString::fromUtf8(sqlite3_errmsg(db))
+                                : QString::fromUtf8(sqlite3_errstr(rc));
+    if (!sqlite3_get_autocommit(db))
+        SqliteConnection::exec(db, "ROLLBACK");
+    if (hold)
+        releaseHold();
+    return rc == SQLITE_BUSY ? failInUse(message) : failWith(rc, message);
+}
+
+void SQLDatabase::releaseHold()
+{
+    sqlite3* db = m_connection->handle();
+    if (!db)
+        return;
+    // The engine lets the lock go at the next access in normal mode.
+    SqliteConnection::exec(db, "PRAGMA main.locking_mode = NORMAL");
+    SqliteConnection::exec(db, "SELECT count(*) FROM sqlite_master");
+}
+
 std::unique_ptr<FileTransaction> SQLDatabase::BeginReadTransaction(const FolderItem& file)
 {
     return beginFileTransaction(file, false);
@@ -709,7 +1000,10 @@ std::unique_ptr<FileTransaction> SQLDatabase::beginFileTransaction(const FolderI
     std::unique_ptr<FileTransaction> transaction(new FileTransaction);
     if (const int rc = transaction->begin(file.AbsolutePath(), m_key.toUtf8(), write);
         rc != SQLITE_OK) {
-        failWith(rc, transaction->message());
+        if (rc == SQLITE_BUSY)
+            failInUse(transaction->message());
+        else
+            failWith(rc, transaction->message());
         return nullptr;
     }
     record(SQLITE_OK);
@@ -729,6 +1023,12 @@ bool SQLDatabase::ChangeKey(const QString& newKey)
     if (!newKey.isEmpty() && !SqliteConnection::cipherAvailable())
         return failWith(SQLITE_ERROR, SqliteConnection::noCipherMessage());
     closeRecordSets();
+    // Held alone from here until the connection is reopened on the changed
+    // file: another program that switched the file to WAL mode meanwhile
+    // would have part of the change in its log, or its log played into the
+    // new file, and the file would open with neither key.
+    if (!takeSoleUse(true))
+        return false;
     // sqlite3_rekey only re-enciphers: on a plaintext file it answers OK and
     // leaves it plaintext, and with an empty key it does nothing. Setting or
     // removing a key needs a new file.
@@ -751,14 +1051,12 @@ bool SQLDatabase::rekeyInPlace(const QString& newKey)
 
     // sqlite3_rekey answers OK even when it could not rewrite the file (say,
     // another connection holds a lock), and leaves this connection writing
-    // with the new key. So: make sure the file can be locked before it
-    // starts, and judge its outcome by opening the file afresh.
-    if (!record(SqliteConnection::exec(db, "BEGIN EXCLUSIVE")))
-        return false;
-    if (!record(SqliteConnection::exec(db, "COMMIT")))
-        return false;
-    if (keyChangeHook() && !keyChangeHook()())
+    // with the new key. So: the file is held alone before it starts (see
+    // ChangeKey), and its outcome judged by opening the file afresh.
+    if (keyChangeHook() && !keyChangeHook()()) {
+        releaseHold();
         return failWith(SQLITE_ERROR, keyNotChangedMessage);
+    }
 
     // The rekey answers OK whatever became of its page rewrite and its
     // commit; the cause of a failure is what the engine met on the way.
@@ -796,7 +1094,12 @@ bool SQLDatabase::exportWithKey(const QString& newKey)
     const QByteArray temp = made.path();
     if (temp.isEmpty())
         return failWith(SQLITE_CANTOPEN, errnoMessage(made.error()));
-    const auto discard = [&temp] { removeWithJournal(temp); };
+    // What fails before the new file takes the name leaves the old one as it
+    // was, and no longer held.
+    const auto discard = [this, &temp] {
+        removeWithJournal(temp);
+        releaseHold();
+    };
 
     // Path and key are bound, never spelt into the statement.
     sqlite3_stmt* attach = nullptr;
@@ -847,14 +1150,25 @@ bool SQLDatabase::exportWithKey(const QString& newKey)
     // Reopened below on the new file: a connection left on the old one
     // would write into an unlinked file and lose every change.
     m_connection->close();
-    if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
-        const int error = errno;
-        discard();
+    bool placed = false;
+    const int error = placeAt(
+        path,
+        [&] {
+            if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0)
+                return errno;
+            placed = true;
+            syncFolder(info.absolutePath());
+            return 0;
+        },
+        [&] { return placed; });
+    if (!placed) {
+        removeWithJournal(temp);
         if (!connectTo(path, m_key))
             return false;
+        if (error == EBUSY)
+            return failInUse(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)));
         return failWith(SQLITE_IOERR, errnoMessage(error));
     }
-    syncFolder(info.absolutePath());
     made.release();
     // The file now holds the new key, whatever happens next.
     m_key = newKey;
@@ -941,21 +1255,10 @@ int SQLDatabase::PlaceCopy(FolderItem& copy, const FolderItem& target, bool repl
 {
     if (copy.isNull() || target.isNull())
         return ENOENT;
-    // A file another program has open is its own, journal and all.
-    if (InUseByAnotherProcess(target))
-        return EBUSY;
-    // Out of the way before the copy takes the name: from then on the engine
-    // would take them for the copy's own, also after a crash in between.
-    SideFilesAside aside;
-    if (const int error = aside.setAside(target.AbsolutePath()))
-        return error;
-    const bool renamed = copy.RenameTo(target, replaceExisting);
-    const int error = renamed ? 0 : copy.LastErrorCode();
-    if (copy.Placed())
-        aside.remove();
-    else
-        aside.putBack();
-    return error;
+    return placeAt(
+        target.AbsolutePath(),
+        [&] { return copy.RenameTo(target, replaceExisting) ? 0 : copy.LastErrorCode(); },
+        [&] { return copy.Placed(); });
 }
 
 bool SQLDatabase::DeleteDatabaseFile(FolderItem& file)
@@ -990,4 +1293,9 @@ void SQLDatabase::setReadWriteOpenFailureForTesting(std::function<bool(const QSt
 void SQLDatabase::setCreationHookForTesting(std::function<bool()> hook)
 {
     creationHook() = std::move(hook);
+}
+
+void SQLDatabase::setPlacingHookForTesting(std::function<int(PlacingStep)> hook)
+{
+    placingHook() = std::move(hook);
 }

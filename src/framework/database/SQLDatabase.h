@@ -44,12 +44,19 @@ public:
     bool Error() const { return m_errorCode != 0; }
     int ErrorCode() const { return m_errorCode; }
     QString ErrorMessage() const { return m_errorMessage; }
+    // Whether the last operation failed because another connection holds
+    // the file: it has it open in WAL mode, or is in a transaction on it
+    // (ErrorCode is SQLITE_BUSY, 5). A caller can tell the user to close
+    // the other program, rather than show the engine's words.
+    bool InUseElsewhere() const { return m_inUseElsewhere; }
 
     // Opens the existing DatabaseFile with EncryptionKey, closing any open
     // connection first. Never creates a file: a missing one fails with 14.
     // A wrong or missing key, or a file that is no database, fails with 26.
     // Temporary files that a creation or a key change killed before its
-    // rename left beside the file are removed first.
+    // rename left beside the file are removed first, and side files that a
+    // placing killed part-way set aside go back where they belong (see
+    // PlaceCopy).
     bool Connect();
     // Makes DatabaseFile as a new database (mode 0600) keyed with
     // EncryptionKey, runs the schema statements in it, and leaves it
@@ -57,6 +64,8 @@ public:
     // renamed into place once the statements have run, so it never exists
     // without them; when one fails there is no file and Error says why. A
     // file that is already there is connected to as it is, never emptied.
+    // The new file takes its name the way PlaceCopy places a copy, so it is
+    // refused while another process holds side files of that name.
     bool CreateDatabaseFile(const QStringList& schema = {});
     void Close();
     bool isConnected() const;
@@ -74,6 +83,16 @@ public:
     // is being reported as it is.
     bool Commit();
     bool Rollback();
+
+    // Due before the open file is copied, replaced, rekeyed or compacted.
+    // Another program may have switched the file to WAL mode since it was
+    // connected (this connection then follows it, and its commits go into
+    // the log): it is taken back to the rollback journal, so that the file
+    // alone holds every commit. Fails with SQLITE_BUSY and InUseElsewhere,
+    // changing nothing, while another connection has it open in WAL mode or
+    // is in a transaction on it. Refused while a transaction of this
+    // connection is open.
+    bool EnsureSoleUse();
 
     // Begins a read transaction on file through a connection of its own,
     // keyed with EncryptionKey; this database's connection, open or not, is
@@ -102,9 +121,18 @@ public:
     // FolderItem::RenameTo does, without the side files of the file it
     // replaces or of any earlier file of that name: they are moved out of
     // the way first, and removed once the copy has the name, or put back.
+    // Set aside, their names say which file they belong beside and which
+    // file had that name then, so that a process killed part-way leaves
+    // nothing that the next placing there, or the next Connect to that
+    // file, cannot put back or remove: the file at target is at every
+    // instant either the one it was, with its side files, or the copy.
     // A target another process has in use is refused with EBUSY and left as
     // it is. Answers 0 or the error number; copy.Placed() tells whether the
-    // copy took the name (also when the answer is the folder flush's error).
+    // copy took the name (also when the answer is the error of the folder's
+    // flush, or of removing a side file set aside: then one is left, hidden,
+    // for the next placing there to remove). Every file that takes a
+    // database file's name here (a creation, a key change's new file) is
+    // placed this one way.
     static int PlaceCopy(FolderItem& copy, const FolderItem& target, bool replaceExisting);
     // Deletes a database file that no connection will write again, and the
     // side files beside it. Answers as FolderItem::Delete does for the file.
@@ -123,7 +151,10 @@ public:
     // file is rekeyed in place; otherwise it is exported into a new file
     // beside it, which replaces the old one by rename once it is complete.
     // Either way the connection is reopened with the new key, and record sets
-    // of the old connection are closed. On failure the
+    // of the old connection are closed. The file is held as EnsureSoleUse
+    // makes sure of it from before the change until the connection is
+    // reopened: while another connection holds it, the change fails with
+    // InUseElsewhere before it starts. On failure the
     // old file, key and connection stay as they were and Error is set to
     // what the engine met (a lock, a full disk ...); EncryptionKey changes
     // only on success. Refused while a transaction is open.
@@ -144,6 +175,13 @@ public:
     // Answering false makes the creation fail there; a hook may also end
     // the process, as a crash would.
     static void setCreationHookForTesting(std::function<bool()> hook);
+    // The steps of placing a file under a database file's name.
+    enum class PlacingStep { SettingAside, Placing, PuttingBack, Removing };
+    // Called before each step of a placing, one side file at a time; an
+    // answer other than 0 makes the step fail with that error number, as
+    // the file system would. A hook may also end the process, as a crash
+    // would. An empty function removes it.
+    static void setPlacingHookForTesting(std::function<int(PlacingStep)> hook);
 
     // What the engine has done on the open connection since it opened:
     // statements run, pages read from the file (not found in the page
@@ -169,6 +207,9 @@ private:
 
     bool record(int rc);
     bool failWith(int code, const QString& message);
+    bool failInUse(const QString& message);
+    bool takeSoleUse(bool hold);
+    void releaseHold();
     bool notConnected();
     bool beginIfNeeded();
     bool connectTo(const QString& path, const QString& key);
@@ -184,5 +225,6 @@ private:
     QString m_key;
     int m_errorCode = 0;
     QString m_errorMessage;
+    bool m_inUseElsewhere = false;
     std::set<RecordSet*> m_recordSets;
 };

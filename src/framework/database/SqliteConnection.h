@@ -59,8 +59,12 @@ public:
     // Runs SQL without bound values; the message is the engine's.
     static int exec(sqlite3* db, const char* sql);
 
-private:
+    // Takes the file out of WAL mode into the rollback journal, writing the
+    // log into the file. SQLITE_BUSY while another connection has the file
+    // open in WAL mode (the engine then leaves it there).
     static int useRollbackJournal(sqlite3* db);
+
+private:
 
     sqlite3* m_db = nullptr;
     QString m_message;

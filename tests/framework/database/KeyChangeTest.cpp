@@ -2,6 +2,7 @@
 #include "support/DatabaseFixture.h"
 #include "support/FileSizeLimit.h"
 #include "support/FreshHome.h"
+#include "support/OtherCopy.h"
 #include "support/QtPrinters.h"
 #include "support/ReadLock.h"
 
@@ -218,15 +219,6 @@ TEST_P(KeyChangeRewriteFaultTest, IsReportedWithTheEnginesReasonAndTheOldKeyKept
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeyChangeRewriteFaultTest,
                          ::testing::Values(
-                             // The lock arrives after the check, while the engine rewrites the
-                             // file: its rekey then fails to commit yet still answers OK.
-                             RewriteFault{"a_reader_arrives",
-                                          [](const FolderItem& file) -> std::shared_ptr<void> {
-                                              auto reader = std::make_shared<bwtest::ReadLock>(
-                                                  file, "old secret");
-                                              return reader->held() ? reader : nullptr;
-                                          },
-                                          5, "database is locked"},
                              // The journal of the rewrite needs about the file's size again, and
                              // the system refuses the write that passes the cap (EFBIG, where a
                              // full disk would give 13).
@@ -239,6 +231,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeyChangeRewriteFaultTest,
                          [](const ::testing::TestParamInfo<RewriteFault>& info) {
                              return info.param.name;
                          });
+
+// The file is held from the check on: a reader that comes while the engine
+// rewrites it (whose lock would make the rekey fail to commit, yet answer
+// OK) is kept out, and the change goes through.
+TEST_F(KeyChangeInPlaceTest, NoOtherConnectionGetsInWhileTheKeyChanges)
+{
+    bool readerHeld = true;
+    SQLDatabase::setKeyChangeHookForTesting([&] {
+        bwtest::ReadLock reader(file, "old secret");
+        readerHeld = reader.held();
+        return true;
+    });
+    EXPECT_TRUE(db->ChangeKey("new secret")) << db->ErrorMessage().toStdString();
+    EXPECT_FALSE(readerHeld);
+    EXPECT_EQ(db->EncryptionKey(), "new secret");
+    EXPECT_TRUE(bwtest::addCategory(*db, "Still usable") > 0);
+    bwtest::ReadLock after(file, "new secret");
+    EXPECT_TRUE(after.held()) << "and the file is let go after";
+}
 
 TEST_F(KeyChangeInPlaceTest, RefusedWhileChangesWaitForCommit)
 {
@@ -357,3 +368,96 @@ TEST(CreateDatabaseFile, KeyedFileUsesTheProgramsCipherSettings)
 }
 
 } // namespace
+
+// Another program that holds the file in WAL mode (switched while the
+// program was connected, its own commit in its log) stops a key change
+// before anything changes: the file keeps its key and every commit, theirs
+// too, and the program stays connected with that key. Once the other
+// program has ended, the same connection changes the key.
+TEST_P(KeyChangeTest, AnotherProgramHoldingTheFileInWalModeStopsTheChangeUntilItEnds)
+{
+    const QString path = file.AbsolutePath();
+    {
+        QStringList arguments{"engine", path};
+        if (!GetParam().from.isEmpty())
+            arguments << GetParam().from;
+        bwtest::OtherCopy other(arguments);
+        ASSERT_EQ(other.readLine(), "connected 0");
+        ASSERT_EQ(other.ask("PRAGMA journal_mode = WAL"), "wal");
+        ASSERT_EQ(other.readLine(), "0");
+        ASSERT_EQ(other.ask("INSERT INTO Notes (Description) VALUES ('Theirs')"), "0");
+
+        EXPECT_FALSE(db->ChangeKey(GetParam().to));
+        EXPECT_EQ(db->ErrorCode(), 5);
+        EXPECT_TRUE(db->InUseElsewhere());
+        EXPECT_EQ(db->EncryptionKey(), GetParam().from);
+        EXPECT_EQ(descriptions(*db), QStringList({"Plan", "Ideas", "Theirs"}))
+            << "still connected, with the key the file has";
+
+        other.send("SELECT Description FROM Notes ORDER BY ID");
+        EXPECT_EQ(other.readLine(), "Plan");
+        EXPECT_EQ(other.readLine(), "Ideas");
+        EXPECT_EQ(other.readLine(), "Theirs");
+        EXPECT_EQ(other.readLine(), "0") << "their connection works on";
+        other.send("PRAGMA integrity_check");
+        EXPECT_EQ(other.readLine(), "ok");
+        EXPECT_EQ(other.readLine(), "0");
+        // Straight on the engine, as the file is while they hold it.
+        const auto opens = [&](const QString& key) {
+            return key.isEmpty() ? bwtest::openRaw(path, {}, 0, 0)
+                                 : bwtest::openRaw(path, key.toUtf8(), ProgramKdf, ProgramPageSize);
+        };
+        EXPECT_EQ(opens(GetParam().from), 0) << "the file keeps its key";
+        EXPECT_EQ(opens(GetParam().to), 26);
+    }
+
+    ASSERT_TRUE(db->ChangeKey(GetParam().to)) << db->ErrorMessage().toStdString();
+    EXPECT_EQ(db->EncryptionKey(), GetParam().to);
+    db.reset();
+    EXPECT_EQ(folderEntries(), QStringList({"Brindlewick Notes.db"}));
+    auto fresh = openFresh(GetParam().to);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(descriptions(*fresh), QStringList({"Plan", "Ideas", "Theirs"}));
+    auto check = fresh->SQLSelect("PRAGMA integrity_check");
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->IdxField(1).StringValue(), "ok");
+}
+
+// Setting or removing a key gives a new file the database's name: what lies
+// beside the old file under that name (a log with commits of another file
+// of the name, here) belongs to the old file, and never goes into the new
+// one.
+TEST(KeyChangeByNewFile, WhatLiesBesideTheOldFileNeverGoesIntoTheNewOne)
+{
+    for (const auto& [from, to] : {std::pair<QString, QString>{"", "first secret"},
+                                   std::pair<QString, QString>{"old secret", ""}}) {
+        SCOPED_TRACE(to.isEmpty() ? "removing the key" : "setting a key");
+        bwtest::FreshHome home;
+        const FolderItem file(home.path() + "/Brindlewick Notes.db");
+        const QString path = file.AbsolutePath();
+        const QString other = home.path() + "/other.db";
+        {
+            auto made = bwtest::createNotesDatabase(FolderItem(other));
+            ASSERT_TRUE(made);
+        }
+        ASSERT_EQ(bwtest::leaveInWalMode(other, {}, "Logged"), 0);
+        auto db = bwtest::createNotesDatabase(file, from);
+        ASSERT_TRUE(db);
+        bwtest::addCategory(*db, "Work");
+        SQLDatabase::setKeyChangeHookForTesting([&] {
+            return QFile::copy(other + "-wal", path + "-wal");
+        });
+        const bool changed = db->ChangeKey(to);
+        SQLDatabase::setKeyChangeHookForTesting({});
+        ASSERT_TRUE(changed) << db->ErrorMessage().toStdString();
+        auto rows = db->SQLSelect("SELECT Category FROM Categories ORDER BY ID");
+        ASSERT_TRUE(rows) << db->ErrorMessage().toStdString();
+        EXPECT_EQ(rows->IdxField(1).StringValue(), "Work");
+        rows->MoveNext();
+        EXPECT_TRUE(rows->EOF()) << "nothing of the other file's log";
+        rows.reset();
+        db.reset();
+        EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({"Brindlewick Notes.db", "other.db", "other.db-wal"}));
+    }
+}

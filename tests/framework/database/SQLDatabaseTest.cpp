@@ -1,6 +1,8 @@
 #include "framework/database/SQLDatabase.h"
+#include "framework/files/PendingFile.h"
 #include "support/DatabaseFixture.h"
 #include "support/FreshHome.h"
+#include "support/KillAtStep.h"
 #include "support/OtherCopy.h"
 #include "support/QtPrinters.h"
 #include "support/ReadLock.h"
@@ -10,6 +12,7 @@
 #include <sqlcipher/sqlite3.h>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -659,5 +662,212 @@ TEST(SQLDatabaseDataVersionTest, MovesOnWhatMayWriteAndNotOnReads)
         const qint64 before = db.dataVersion();
         c.action();
         EXPECT_EQ(db.dataVersion() != before, c.moves);
+    }
+}
+
+// Another program may switch the file to WAL mode at any time between the
+// program's transactions, and the program's connection then follows it.
+// Before the file is copied, replaced or rekeyed as a whole, it is made
+// sure to be in the rollback journal with no other program at work on it;
+// while one is, nothing changes and the failure says so. Once the other
+// program has ended, the file is had again on the same connection.
+TEST_F(SQLDatabaseTest, SoleUseIsRefusedWhileAnotherProgramHoldsTheFileAndHadOnceItEnds)
+{
+    struct Case {
+        const char* name;
+        QStringList theirs; // their statements, each answered with 0
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"in WAL mode",
+         {"PRAGMA journal_mode = WAL; INSERT INTO Categories (Category) VALUES ('Theirs')"},
+         {"Work", "Theirs", "Mine"}},
+        {"in a write transaction",
+         {"BEGIN IMMEDIATE", "INSERT INTO Categories (Category) VALUES ('Unfinished')"},
+         {"Work", "Mine"}},
+    };
+    for (const QString& key : {QString(), QStringLiteral("pw")}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (key.isEmpty() ? "" : ", keyed"));
+            QFile::remove(file.AbsolutePath());
+            makeWorkDatabase(key);
+            const QString path = file.AbsolutePath();
+            auto db = reopen(key);
+            {
+                QStringList arguments{"engine", path};
+                if (!key.isEmpty())
+                    arguments << key;
+                bwtest::OtherCopy other(arguments);
+                ASSERT_EQ(other.readLine(), "connected 0");
+                for (const QString& statement : c.theirs) {
+                    other.send(statement);
+                    QString answer = other.readLine();
+                    if (answer == "wal")
+                        answer = other.readLine();
+                    ASSERT_EQ(answer, "0") << statement.toStdString();
+                }
+                if (c.name == std::string("in WAL mode")) {
+                    // A save of the program's goes into their log.
+                    bwtest::addCategory(*db, "Mine");
+                    ASSERT_TRUE(QFile::exists(path + "-wal"));
+                }
+                const QByteArray before = [&] {
+                    QFile f(path + "-wal");
+                    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                }();
+                EXPECT_FALSE(db->EnsureSoleUse());
+                EXPECT_EQ(db->ErrorCode(), 5);
+                EXPECT_TRUE(db->InUseElsewhere());
+                EXPECT_EQ(
+                    [&] {
+                        QFile f(path + "-wal");
+                        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                    }(),
+                    before)
+                    << "their log left as it was";
+            }
+            if (c.name != std::string("in WAL mode"))
+                bwtest::addCategory(*db, "Mine");
+
+            EXPECT_TRUE(db->EnsureSoleUse()) << db->ErrorMessage().toStdString();
+            EXPECT_FALSE(db->InUseElsewhere());
+            EXPECT_EQ(column(*db, "PRAGMA journal_mode"), QStringList({"delete"}));
+            EXPECT_FALSE(QFile::exists(path + "-wal"));
+            EXPECT_FALSE(QFile::exists(path + "-shm"));
+            EXPECT_NE(db->BeginWriteTransaction(file), nullptr)
+                << "a copy can be had again: " << db->ErrorMessage().toStdString();
+
+            // The file alone holds every commit.
+            const QString copy = home.path() + "/copy.db";
+            QFile::remove(copy);
+            ASSERT_TRUE(QFile::copy(path, copy));
+            SQLDatabase copied;
+            copied.setDatabaseFile(FolderItem(copy));
+            copied.setEncryptionKey(key);
+            ASSERT_TRUE(copied.Connect()) << copied.ErrorMessage().toStdString();
+            EXPECT_EQ(column(copied, "SELECT Category FROM Categories ORDER BY ID"), c.expected);
+        }
+    }
+}
+
+// A copy takes a database's name only once what the file there left beside
+// it (a hot journal of a writer that died, a log with commits of its own)
+// is out of the way; stopped at any step of that (killed, or the copy's
+// rename and the putting back both failing), the file at the target is
+// either the one it was, whose side files the next connection to it puts
+// back, or the whole copy, and nothing of the placing stays behind.
+TEST_F(SQLDatabaseTest, PlacingStoppedAtAnyStepLeavesTheTargetAsItWasOrTheCopy)
+{
+    enum class Left { HotJournal, Log };
+    const QString source = home.path() + "/source/Brindlewick Notes.db";
+    const QString folder = home.path() + "/target";
+    const QString target = folder + "/Brindlewick Notes.db";
+    QDir().mkpath(QFileInfo(source).absolutePath());
+    // A death test's child runs the test again up to its statement.
+    if (!QFile::exists(source)) {
+        auto made = bwtest::createNotesDatabase(FolderItem(source));
+        ASSERT_TRUE(made);
+        bwtest::addCategory(*made, "Kept");
+    }
+    home.shareWithChildProcesses();
+
+    // Their database at the target, as a writer that died left it.
+    const auto prepare = [&](Left left) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const QString scratch = home.path() + "/scratch/Brindlewick Notes.db";
+        QDir(QFileInfo(scratch).absolutePath()).removeRecursively();
+        QDir().mkpath(QFileInfo(scratch).absolutePath());
+        {
+            auto made = bwtest::createNotesDatabase(FolderItem(scratch));
+            ASSERT_TRUE(made);
+            bwtest::addCategory(*made, "Theirs");
+        }
+        if (left == Left::HotJournal) {
+            bwtest::SpilledWrite write{FolderItem(scratch)};
+            ASSERT_TRUE(write.spilled());
+            ASSERT_TRUE(QFile::copy(scratch, target));
+            ASSERT_TRUE(QFile::copy(scratch + "-journal", target + "-journal"));
+        } else {
+            ASSERT_TRUE(QFile::copy(scratch, target));
+            ASSERT_EQ(bwtest::leaveInWalMode(target, {}, "Logged"), 0);
+            ASSERT_TRUE(QFile::exists(target + "-wal"));
+        }
+    };
+    const auto place = [&] {
+        FolderItem copy = FolderItem(source).CopyToTemporaryFileIn(FolderItem(folder));
+        return copy.isNull() ? -1 : SQLDatabase::PlaceCopy(copy, FolderItem(target), true);
+    };
+    // What the next connection to the target finds; the folder must hold
+    // nothing else after it (but the hidden name a killed write of the copy
+    // leaves, which the next write there removes).
+    const auto check = [&](Left left) {
+        const QStringList theirs = left == Left::HotJournal ? QStringList{"Theirs"}
+                                                            : QStringList{"Theirs", "Logged"};
+        SQLDatabase there;
+        there.setDatabaseFile(FolderItem(target));
+        ASSERT_TRUE(there.Connect()) << there.ErrorMessage().toStdString();
+        EXPECT_EQ(column(there, "PRAGMA integrity_check"), QStringList{"ok"});
+        const QStringList found = column(there, "SELECT Category FROM Categories ORDER BY ID");
+        EXPECT_TRUE(found == theirs || found == QStringList{"Kept"}) << found.join(", ").toStdString();
+        EXPECT_EQ(column(there, "SELECT count(*) FROM sqlite_master WHERE name = 'bw_spill'"),
+                  QStringList{"0"})
+            << "nothing of the unfinished write";
+        there.Close();
+        QStringList rest = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        rest.removeAll("Brindlewick Notes.db");
+        for (const QString& entry : bwtest::temporariesIn(folder))
+            rest.removeAll(entry);
+        EXPECT_EQ(rest, QStringList());
+    };
+
+    for (const Left left : {Left::HotJournal, Left::Log}) {
+        SCOPED_TRACE(left == Left::HotJournal ? "a hot journal" : "a log");
+        // The steps of a placing nothing disturbs: its own, and those of the
+        // copy's write.
+        prepare(left);
+        int steps = 0;
+        SQLDatabase::setPlacingHookForTesting([&](SQLDatabase::PlacingStep) {
+            ++steps;
+            return 0;
+        });
+        PendingFile::setStepHookForTesting([&](PendingFile::Step) { ++steps; });
+        ASSERT_EQ(place(), 0);
+        SQLDatabase::setPlacingHookForTesting({});
+        PendingFile::setStepHookForTesting({});
+        ASSERT_GE(steps, 4);
+
+        for (int at = 1; at <= steps; ++at) {
+            SCOPED_TRACE(testing::Message() << "killed at step " << at << " of " << steps);
+            prepare(left);
+            EXPECT_EXIT(
+                {
+                    int seen = 0;
+                    const auto step = [&] {
+                        if (++seen == at)
+                            ::raise(SIGKILL);
+                    };
+                    SQLDatabase::setPlacingHookForTesting([&](SQLDatabase::PlacingStep) {
+                        step();
+                        return 0;
+                    });
+                    PendingFile::setStepHookForTesting([&](PendingFile::Step) { step(); });
+                    place();
+                },
+                ::testing::KilledBySignal(SIGKILL), "");
+            check(left);
+        }
+
+        SCOPED_TRACE("the copy's rename and the putting back fail");
+        prepare(left);
+        SQLDatabase::setPlacingHookForTesting([](SQLDatabase::PlacingStep step) {
+            return step == SQLDatabase::PlacingStep::Placing ||
+                           step == SQLDatabase::PlacingStep::PuttingBack
+                       ? EIO
+                       : 0;
+        });
+        EXPECT_EQ(place(), EIO);
+        SQLDatabase::setPlacingHookForTesting({});
+        check(left);
     }
 }

@@ -14,6 +14,13 @@
 //                                   line, goes on: "created CODE"
 //   other_copy sql FILE [KEY]       "connected CODE", then runs each line
 //                                   read as one statement: "CODE"
+//   other_copy engine FILE [KEY]    the same, but as another SQLite program
+//                                   would: straight on the engine, in the
+//                                   journal mode the file has, keyed with
+//                                   the program's cipher settings; a line
+//                                   may hold several statements, and a
+//                                   SELECT's rows come before its code, one
+//                                   line each, columns joined by "|"
 //   other_copy prefs                stores preferences in the program's
 //                                   file, one command a line:
 //     put KEY=VALUE                 stores it: "waiting" first when another
@@ -34,8 +41,11 @@
 #include "framework/files/FolderItem.h"
 #include "framework/files/PendingFile.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
+#include <sqlcipher/sqlite3.h>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -108,6 +118,45 @@ int sql(const QString& path, const QString& key)
     return 0;
 }
 
+int engine(const QString& path, const QByteArray& key)
+{
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE,
+                             nullptr);
+    const auto run = [&](const QByteArray& sql) {
+        if (rc != SQLITE_OK)
+            return;
+        rc = sqlite3_exec(
+            db, sql.constData(),
+            [](void*, int count, char** values, char**) {
+                QStringList row;
+                for (int i = 0; i < count; ++i)
+                    row << QString::fromUtf8(values[i] ? values[i] : "");
+                say(row.join(u'|'));
+                return 0;
+            },
+            nullptr, nullptr);
+    };
+    if (!key.isEmpty()) {
+        if (rc == SQLITE_OK)
+            rc = sqlite3_key(db, key.constData(), int(key.size()));
+        run("PRAGMA kdf_iter = 256000");
+        run("PRAGMA cipher_page_size = 4096");
+    }
+    // Reads the schema, so that a wrong key shows at once.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    say(QStringLiteral("connected %1").arg(rc & 0xff));
+    std::string line;
+    while (waitForLine(&line)) {
+        rc = SQLITE_OK;
+        run(QByteArray::fromStdString(line));
+        say(QString::number(rc & 0xff));
+    }
+    sqlite3_close(db);
+    return 0;
+}
+
 int prefs()
 {
     // The file is named after the program, whatever this tool is called.
@@ -158,9 +207,12 @@ int main(int argc, char** argv)
     if (mode == u"sql" && (argc == 3 || argc == 4))
         return sql(QString::fromLocal8Bit(argv[2]),
                    argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString());
+    if (mode == u"engine" && (argc == 3 || argc == 4))
+        return engine(QString::fromLocal8Bit(argv[2]), argc == 4 ? QByteArray(argv[3]) : QByteArray());
     if (mode == u"prefs" && argc == 2)
         return prefs();
-    std::fputs("usage: other_copy write FOLDER NAME | create FILE | sql FILE [KEY] | prefs\n",
+    std::fputs("usage: other_copy write FOLDER NAME | create FILE | sql FILE [KEY] | "
+               "engine FILE [KEY] | prefs\n",
                stderr);
     return 2;
 }
