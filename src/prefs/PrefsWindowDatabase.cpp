@@ -77,8 +77,10 @@ FolderItem rescueNotes(SQLDatabase& db, FolderItem& copy, const QList<FolderItem
     for (const FolderItem& folder : folders) {
         if (!folder.Directory())
             continue;
+        // A journal or log of that name would be played into the file at
+        // its next opening: the name is free only without them.
         const FolderItem own = folder.Child(kDatabaseName);
-        if (!own.Exists() && writeNotesTo(db, copy, own))
+        if (!own.Exists() && !SQLDatabase::HasSideFiles(own) && writeNotesTo(db, copy, own))
             return own;
         for (int attempt = 1; attempt <= 20; ++attempt) {
             FolderItem made = folder.Child(

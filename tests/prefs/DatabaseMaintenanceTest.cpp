@@ -1180,7 +1180,7 @@ TEST_F(DatabaseMaintenanceTest, NoInstantOfTheMoveLosesTheNotes)
 // where. What another put at either name is left as it is and never used.
 TEST_F(DatabaseMaintenanceTest, AMoveThatCanWriteBackNeitherFileKeepsTheNotesElsewhere)
 {
-    enum class Copy { Removed, Replaced, FolderRemoved };
+    enum class Copy { Removed, RemovedLeavingAJournal, Replaced, FolderRemoved };
     enum class Old { NameTaken, FolderRemoved };
     struct Case {
         const char* name;
@@ -1203,6 +1203,9 @@ TEST_F(DatabaseMaintenanceTest, AMoveThatCanWriteBackNeitherFileKeepsTheNotesEls
          false},
         {"the copy replaced, the old folder removed", Copy::Replaced, Old::FolderRemoved, "new",
          true},
+        // A journal of that name would be played into a file put there.
+        {"the copy removed but for a journal, the old folder removed",
+         Copy::RemovedLeavingAJournal, Old::FolderRemoved, "new", true},
         {"both folders removed", Copy::FolderRemoved, Old::FolderRemoved, "configuration", false},
         {"the old file's bytes changed", Copy::Replaced, Old::NameTaken, "old", true, true},
     };
@@ -1251,6 +1254,11 @@ TEST_F(DatabaseMaintenanceTest, AMoveThatCanWriteBackNeitherFileKeepsTheNotesEls
                 QFile::remove(target + kName);
                 if (c.copy == Copy::Replaced)
                     putTheirs(target + kName);
+                if (c.copy == Copy::RemovedLeavingAJournal) {
+                    QFile journal(target + kName + "-journal");
+                    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+                    journal.write(QByteArray(512, 'j'));
+                }
             }
             if (c.old == Old::FolderRemoved)
                 QDir(start).removeRecursively();

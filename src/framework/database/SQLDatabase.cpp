@@ -1067,21 +1067,73 @@ bool SQLDatabase::rekeyInPlace(const QString& newKey)
     if (failure == SQLITE_OK)
         failure = rc;
     m_connection->close();
-    if (m_connection->open(path, key) == SQLITE_OK) {
+    const int reopened = m_connection->open(path, key);
+    if (reopened == SQLITE_OK) {
         m_key = newKey;
         return record(SQLITE_OK);
     }
+    const QString reopenMessage = m_connection->message();
     // The rekey rolled back: the file still holds the old key.
-    if (!connectTo(path, m_key))
+    if (!connectTo(path, m_key)) {
+        // Neither key opens it. A file that the new key deciphered but that
+        // could not be used for another reason (it opened only for reading,
+        // say) holds the new key: going on with the old one, the program
+        // would never open its own file again.
+        if (m_errorCode == SQLITE_NOTADB && reopened != SQLITE_NOTADB) {
+            m_key = newKey;
+            failWith(reopened, reopenMessage.isEmpty()
+                                   ? QString::fromUtf8(sqlite3_errstr(reopened))
+                                   : reopenMessage);
+        }
         return false;
+    }
     if (failure != SQLITE_OK)
         return failWith(failure, QString::fromUtf8(sqlite3_errstr(failure)));
     return failWith(SQLITE_ERROR, keyNotChangedMessage);
 }
 
-bool SQLDatabase::exportWithKey(const QString& newKey)
+// Writes what the connection reads into the new file temp, enciphered
+// with key (none when empty), and checks that it opens with that key.
+bool SQLDatabase::exportInto(const QByteArray& temp, const QByteArray& key)
 {
     sqlite3* db = m_connection->handle();
+    // Path and key are bound, never spelt into the statement.
+    sqlite3_stmt* attach = nullptr;
+    int rc = sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS bw_export KEY ?2", -1, &attach, nullptr);
+    if (rc == SQLITE_OK)
+        rc = bindText(attach, 1, temp);
+    if (rc == SQLITE_OK)
+        rc = bindText(attach, 2, key);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(attach);
+    record(rc);
+    sqlite3_finalize(attach);
+    if (Error())
+        return false;
+    rc = SQLITE_OK;
+    if (!key.isEmpty())
+        rc = SqliteConnection::applyCipherSettings(db, "bw_export");
+    if (rc == SQLITE_OK) {
+        // The export runs its statements with the connection's trace hook
+        // called the pre-v2 way, which crashes on a v2 hook.
+        m_connection->setCounting(false);
+        rc = SqliteConnection::exec(db, "SELECT sqlcipher_export('bw_export')");
+        m_connection->setCounting(true);
+    }
+    record(rc);
+    const int errorCode = m_errorCode;
+    const QString errorMessage = m_errorMessage;
+    SqliteConnection::exec(db, "DETACH DATABASE bw_export");
+    if (errorCode != 0)
+        return failWith(errorCode, errorMessage);
+    SqliteConnection check;
+    if (const int checked = check.open(QFile::decodeName(temp), key); checked != SQLITE_OK)
+        return failWith(checked, check.message());
+    return true;
+}
+
+bool SQLDatabase::exportWithKey(const QString& newKey)
+{
     const QString path = connectedPath();
     const QFileInfo info(path);
     const QByteArray key = newKey.toUtf8();
@@ -1101,46 +1153,9 @@ bool SQLDatabase::exportWithKey(const QString& newKey)
         releaseHold();
     };
 
-    // Path and key are bound, never spelt into the statement.
-    sqlite3_stmt* attach = nullptr;
-    int rc = sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS bw_newkey KEY ?2", -1, &attach, nullptr);
-    if (rc == SQLITE_OK)
-        rc = bindText(attach, 1, temp);
-    if (rc == SQLITE_OK)
-        rc = bindText(attach, 2, key);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(attach);
-    record(rc);
-    sqlite3_finalize(attach);
-    if (Error()) {
+    if (!exportInto(temp, key)) {
         discard();
         return false;
-    }
-    rc = SQLITE_OK;
-    if (!key.isEmpty())
-        rc = SqliteConnection::applyCipherSettings(db, "bw_newkey");
-    if (rc == SQLITE_OK) {
-        // The export runs its statements with the connection's trace hook
-        // called the pre-v2 way, which crashes on a v2 hook.
-        m_connection->setCounting(false);
-        rc = SqliteConnection::exec(db, "SELECT sqlcipher_export('bw_newkey')");
-        m_connection->setCounting(true);
-    }
-    record(rc);
-    const int errorCode = m_errorCode;
-    const QString errorMessage = m_errorMessage;
-    SqliteConnection::exec(db, "DETACH DATABASE bw_newkey");
-    if (errorCode != 0) {
-        discard();
-        return failWith(errorCode, errorMessage);
-    }
-
-    {
-        SqliteConnection check;
-        if (const int checked = check.open(QFile::decodeName(temp), key); checked != SQLITE_OK) {
-            discard();
-            return failWith(checked, check.message());
-        }
     }
     if (keyChangeHook() && !keyChangeHook()()) {
         discard();
@@ -1181,7 +1196,6 @@ bool SQLDatabase::ExportTo(const FolderItem& file)
         return notConnected();
     if (file.isNull())
         return failWith(SQLITE_CANTOPEN, QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
-    sqlite3* db = m_connection->handle();
     const QString path = file.AbsolutePath();
     const QByteArray key = m_key.toUtf8();
 
@@ -1193,53 +1207,42 @@ bool SQLDatabase::ExportTo(const FolderItem& file)
         return failWith(SQLITE_CANTOPEN, errnoMessage(made.error()));
     const auto discard = [&temp] { removeWithJournal(temp); };
 
-    sqlite3_stmt* attach = nullptr;
-    int rc = sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS bw_export KEY ?2", -1, &attach, nullptr);
-    if (rc == SQLITE_OK)
-        rc = bindText(attach, 1, temp);
-    if (rc == SQLITE_OK)
-        rc = bindText(attach, 2, key);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(attach);
-    record(rc);
-    sqlite3_finalize(attach);
-    if (Error()) {
+    if (!exportInto(temp, key)) {
         discard();
         return false;
     }
-    rc = SQLITE_OK;
-    if (!key.isEmpty())
-        rc = SqliteConnection::applyCipherSettings(db, "bw_export");
-    if (rc == SQLITE_OK) {
-        // As in a key change: the export cannot run with the v2 trace hook.
-        m_connection->setCounting(false);
-        rc = SqliteConnection::exec(db, "SELECT sqlcipher_export('bw_export')");
-        m_connection->setCounting(true);
-    }
-    record(rc);
-    const int errorCode = m_errorCode;
-    const QString errorMessage = m_errorMessage;
-    SqliteConnection::exec(db, "DETACH DATABASE bw_export");
-    if (errorCode != 0) {
-        discard();
-        return failWith(errorCode, errorMessage);
-    }
-    {
-        SqliteConnection check;
-        if (const int checked = check.open(QFile::decodeName(temp), key); checked != SQLITE_OK) {
-            discard();
-            return failWith(checked, check.message());
-        }
-    }
-    // A link never replaces: a file that took the name meanwhile is kept.
-    if (::link(temp.constData(), QFile::encodeName(path).constData()) != 0) {
-        const int error = errno;
+    // Placed as every database file is, so that side files lying beside the
+    // free name are never taken for its own; a link never replaces: a file
+    // that took the name meanwhile is kept.
+    bool placed = false;
+    const int error = placeAt(
+        path,
+        [&] {
+            if (::link(temp.constData(), QFile::encodeName(path).constData()) != 0)
+                return errno;
+            placed = true;
+            ::unlink(temp.constData());
+            syncFolder(QFileInfo(path).absolutePath());
+            return 0;
+        },
+        [&] { return placed; });
+    if (!placed) {
         discard();
         return failWith(SQLITE_CANTOPEN, errnoMessage(error));
     }
-    ::unlink(temp.constData());
-    syncFolder(QFileInfo(path).absolutePath());
+    if (error)
+        return failWith(SQLITE_IOERR, errnoMessage(error));
     return record(SQLITE_OK);
+}
+
+bool SQLDatabase::HasSideFiles(const FolderItem& file)
+{
+    if (file.isNull())
+        return false;
+    for (const char* suffix : kSideFileSuffixes)
+        if (pathExists(QFile::encodeName(file.AbsolutePath()) + suffix))
+            return true;
+    return false;
 }
 
 bool SQLDatabase::InUseByAnotherProcess(const FolderItem& file)

@@ -137,6 +137,9 @@ public:
     // Deletes a database file that no connection will write again, and the
     // side files beside it. Answers as FolderItem::Delete does for the file.
     static bool DeleteDatabaseFile(FolderItem& file);
+    // Whether the engine's side files of file (a journal, a log or its
+    // index) stand beside it, with or without the file itself.
+    static bool HasSideFiles(const FolderItem& file);
 
     // Writes what the open connection reads, keyed with EncryptionKey as the
     // file is, into a new file at file: complete and checked before it
@@ -217,6 +220,7 @@ private:
     std::unique_ptr<FileTransaction> beginFileTransaction(const FolderItem& file, bool write);
     bool rekeyInPlace(const QString& newKey);
     bool exportWithKey(const QString& newKey);
+    bool exportInto(const QByteArray& temp, const QByteArray& key);
     void closeRecordSets();
     void forget(RecordSet* set) { m_recordSets.erase(set); }
 

@@ -251,6 +251,27 @@ TEST_F(KeyChangeInPlaceTest, NoOtherConnectionGetsInWhileTheKeyChanges)
     EXPECT_TRUE(after.held()) << "and the file is let go after";
 }
 
+// The file is rekeyed, but opens afterwards only for reading (a disk that
+// failed the open for writing): the program is left unconnected, yet with
+// the key the file has, so that it opens its file again once the disk does.
+TEST_F(KeyChangeInPlaceTest, AReopenRefusedAfterTheRekeyLeavesTheKeyTheFileHas)
+{
+    const QString path = file.AbsolutePath();
+    SQLDatabase::setKeyChangeHookForTesting([path] {
+        SQLDatabase::setReadWriteOpenFailureForTesting(
+            [path](const QString& opened) { return opened == path; });
+        return true;
+    });
+    EXPECT_FALSE(db->ChangeKey("new secret"));
+    SQLDatabase::setReadWriteOpenFailureForTesting({});
+    EXPECT_EQ(db->ErrorCode(), 8);
+    EXPECT_EQ(db->EncryptionKey(), "new secret");
+    ASSERT_TRUE(db->Connect()) << db->ErrorMessage().toStdString();
+    auto rs = db->SQLSelect("SELECT Category FROM Categories");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->IdxField(1).StringValue(), "Work");
+}
+
 TEST_F(KeyChangeInPlaceTest, RefusedWhileChangesWaitForCommit)
 {
     ASSERT_TRUE(db->SQLExecute("DELETE FROM Categories"));
