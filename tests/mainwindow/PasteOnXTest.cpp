@@ -85,6 +85,11 @@ public:
         heardOf(changed);
     }
 
+    // From now on it keeps its answers (but what it offers) until release:
+    // the test, not the load on the machine, decides when a text is late.
+    void hold() { ASSERT_TRUE(tell("hold", "holding")); }
+    void release() { ASSERT_TRUE(tell("release", "released")); }
+
     // The questions it was asked about the clipboard for target so far:
     // the windows the answers go to.
     QList<quint32> askedFor(const QByteArray& target)
@@ -114,6 +119,20 @@ public:
     }
 
 private:
+    // Sends command and waits for the owner to reply to it.
+    bool tell(const QByteArray& command, const QByteArray& reply)
+    {
+        const qsizetype before = lines().count(reply);
+        m_process.write(command + '\n');
+        const QDeadlineTimer deadline(bwtest::scaledMs(10000));
+        while (lines().count(reply) == before) {
+            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        }
+        return true;
+    }
+
     // The server tells the program of a new owner through its event loop,
     // which a user's program runs between any two key presses; the test
     // lets it run until the news of both the clipboard and the selection
@@ -521,7 +540,7 @@ TEST_P(PasteOnXFormat, APasteTakesTheTextAsQtsOwnPasteDoes)
                 window->ToolbarStatus();
                 return paste()->Enabled();
             },
-            10000))
+            bwtest::scaledMs(10000)))
             << "the toolbar's Paste";
     }
 
@@ -568,11 +587,6 @@ void PrintTo(const LateCase& late, std::ostream* out)
 class PasteOnXLateText : public bwtest::NotesProgramTest,
                          public ::testing::WithParamInterface<LateCase> {
 public:
-    // Longer than a paste waits and than a move takes, shorter than a late
-    // text is kept.
-    static constexpr int kAnswerMs = 2500;
-    static_assert(kAnswerMs > ClipboardWatch::kPasteBoundMs + 1000 &&
-                  kAnswerMs < ClipboardWatch::kPasteKeptMs);
     static constexpr int kWaitMs = 10000 * BW_TEST_TIMEOUT_SCALE;
 
     // A click at the middle of the note's row.
@@ -624,8 +638,7 @@ protected:
         b = addNote(cat, "Same");
         startProgram();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget(), kWaitMs));
-        owner = std::make_unique<ClipboardOwner>("text:pasted", ClipboardOwner::Running,
-                                                 "slow:" + QString::number(kAnswerMs));
+        owner = std::make_unique<ClipboardOwner>("text:pasted");
         ASSERT_TRUE(QTest::qWaitFor(
             [this] {
                 window->ToolbarStatus();
@@ -671,11 +684,20 @@ TEST_P(PasteOnXLateText, GoesOnlyIntoTheNoteAndFieldThatAskedForIt)
         const QString asked = place.text();
         place.widget->setFocus();
         place.caretToEnd();
+        // The text comes once the move is done, however long the move took.
+        owner->hold();
+        QElapsedTimer sincePaste;
+        sincePaste.start();
         QTest::keyClick(place.widget, Qt::Key_V, Qt::ControlModifier);
-        ASSERT_EQ(place.text(), asked) << "the owner takes longer than a paste waits";
+        ASSERT_EQ(place.text(), asked) << "the owner holds the text longer than a paste waits";
         late.move(this);
         const QString shown = place.text();
-        ASSERT_FALSE(shown.contains("pasted")) << "the owner takes longer than the move";
+        ASSERT_FALSE(shown.contains("pasted"));
+        // Past that the text is dropped wherever it was asked for, and the
+        // move would show nothing.
+        ASSERT_LT(sincePaste.elapsed(), ClipboardWatch::kPasteKeptMs)
+            << "the move took longer than a late text is kept";
+        owner->release();
 
         // A paste elsewhere gets the same text when it comes: by then the
         // late one has gone in or been dropped.

@@ -8,6 +8,9 @@
 // REQUESTOR", the requestor being the window the answer goes to, in
 // decimal). With "slow:MS" it takes that long over every answer, as a
 // program over a remote display might; with "silent" it answers nothing.
+// Told "hold" (it replies "holding"), it keeps every answer but the one to
+// TARGETS until told "release" (it replies "released"): a test then decides
+// when a late text comes, whatever the load on the machine.
 // "as:FORMAT:WORDS" offers the words in that one format alone (no
 // UTF8_STRING, no STRING), encoded in the charset the format names (UTF-8
 // when it names none), as programs of other toolkits may.
@@ -28,10 +31,46 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdio>
 #include <cstdlib>
+#include <poll.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
+
+// The lines of the standard input read so far and not yet taken.
+QByteArray& pendingInput()
+{
+    static QByteArray pending;
+    return pending;
+}
+
+// The next line of the standard input, without its line end; "quit" once
+// the input has closed. Waits for it only when wait is set, else answers
+// an empty line when no whole line is in yet.
+QByteArray nextCommand(bool wait)
+{
+    QByteArray& pending = pendingInput();
+    while (!pending.contains('\n')) {
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        if (!wait && ::poll(&fd, 1, 0) <= 0)
+            return QByteArray();
+        char buffer[64];
+        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0)
+            return QByteArrayLiteral("quit");
+        pending.append(buffer, int(got));
+    }
+    const qsizetype end = pending.indexOf('\n');
+    const QByteArray line = pending.left(end).trimmed();
+    pending.remove(0, end + 1);
+    return line;
+}
+
+void reply(const char* line)
+{
+    std::puts(line);
+    std::fflush(stdout);
+}
 
 QMimeData* offer(const QString& what)
 {
@@ -95,17 +134,41 @@ public:
         const auto* request = static_cast<const xcb_selection_request_event_t*>(message);
         xcb_connection_t* connection =
             qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        const QByteArray target = atomName(connection, request->target);
         std::printf("asked %s %s %u\n", atomName(connection, request->selection).constData(),
-                    atomName(connection, request->target).constData(), request->requestor);
+                    target.constData(), request->requestor);
         std::fflush(stdout);
+        // Held here, the answer waits while this program hears nothing
+        // else: only the test's word moves it on.
+        while (m_held && target != "TARGETS")
+            if (!obey(nextCommand(true)))
+                return false;
         if (m_delayMs > 0)
             QThread::msleep(m_delayMs);
         return m_silent;
     }
 
+    // Acts on a command from the test; false when it says to quit.
+    bool obey(const QByteArray& command)
+    {
+        if (command == "hold") {
+            m_held = true;
+            reply("holding");
+        } else if (command == "release") {
+            m_held = false;
+            reply("released");
+        } else if (command == "quit") {
+            m_held = false;
+            QCoreApplication::quit();
+            return false;
+        }
+        return true;
+    }
+
 private:
     int m_delayMs;
     bool m_silent;
+    bool m_held = false;
 };
 
 } // namespace
@@ -142,10 +205,10 @@ int main(int argc, char** argv)
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[64];
-        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0 || QByteArray(buffer, int(got)).contains("quit"))
-            app.quit();
+        for (QByteArray command = nextCommand(true); !command.isEmpty();
+             command = nextCommand(false))
+            if (!questions.obey(command))
+                return;
     });
     return app.exec();
 }
