@@ -508,17 +508,20 @@ TEST_F(PasteOnXSlowOwner, ALateTextIsDroppedWhereAnythingChangedSinceThePaste)
     }
 }
 
-// A program of another toolkit may offer its text in one format alone.
-// Every paste takes what Qt's own paste (a bare QLineEdit's) takes of it,
-// decoded by the charset the format names, in the note editor and in the
-// find dialog's field alike.
+// A program of another toolkit may offer its text in one format alone, and
+// answer in a type of its own choosing. Every paste takes the text,
+// decoded by the type the owner answered with, else by the charset the
+// format names, however spelt, in the note editor and in the find
+// dialog's field alike.
 struct FormatCase {
     const char* name;
-    QString format; // the one format the owner offers
-    QString pasted; // what Qt's own paste takes of kFormatWords
+    QString owner; // the owner's offer (see tools/ClipboardOwner.cpp)
+    QString words; // what the owner offers; every paste takes it
 };
 
 const QString kFormatWords = QStringLiteral("Grüße, déjà vu");
+// Beyond Latin-1: COMPOUND_TEXT switches charsets for these.
+const QString kWordsBeyondLatin1 = QStringLiteral("Grüße, Ωμέγα, Слово");
 
 void PrintTo(const FormatCase& format, std::ostream* out)
 {
@@ -527,41 +530,50 @@ void PrintTo(const FormatCase& format, std::ostream* out)
 
 class PasteOnXFormat : public PasteOnXNote, public ::testing::WithParamInterface<FormatCase> {};
 
-TEST_P(PasteOnXFormat, APasteTakesTheTextAsQtsOwnPasteDoes)
+TEST_P(PasteOnXFormat, APasteTakesTheTextByTheTypeAndCharsetTheOwnerGives)
 {
     const FormatCase& format = GetParam();
-    ClipboardOwner owner("as:" + format.format + ":" + kFormatWords);
-    QLineEdit bare;
-    bare.paste();
-    ASSERT_EQ(bare.text(), format.pasted) << "what Qt's own paste takes";
-    if (!format.pasted.isEmpty()) {
-        EXPECT_TRUE(QTest::qWaitFor(
-            [this] {
-                window->ToolbarStatus();
-                return paste()->Enabled();
-            },
-            bwtest::scaledMs(10000)))
-            << "the toolbar's Paste";
-    }
+    ClipboardOwner owner(format.owner + ":" + format.words);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            window->ToolbarStatus();
+            return paste()->Enabled();
+        },
+        bwtest::scaledMs(10000)))
+        << "the toolbar's Paste";
 
-    EXPECT_EQ(pastedIntoNote(), format.pasted);
+    EXPECT_EQ(pastedIntoNote(), format.words);
     runFindWindow([&format](FindWindow* find) {
         auto* field = static_cast<QLineEdit*>(find->edFind()->widget());
         find->edFind()->setText("ab");
         field->setFocus();
         field->end(false);
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(field->text(), "ab" + format.pasted) << "the find field";
+        EXPECT_EQ(field->text(), "ab" + format.words) << "the find field";
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, PasteOnXFormat,
     ::testing::Values(
-        FormatCase{"PlainTextInUtf8", "text/plain;charset=utf-8", kFormatWords},
-        FormatCase{"PlainTextNamingNoCharset", "text/plain", kFormatWords},
-        // Qt names no other charset: its paste takes nothing of this one.
-        FormatCase{"PlainTextInLatin1", "text/plain;charset=iso-8859-1", QString()}),
+        FormatCase{"PlainTextInUtf8", "as:text/plain;charset=utf-8", kFormatWords},
+        FormatCase{"PlainTextNamingNoCharset", "as:text/plain", kFormatWords},
+        FormatCase{"PlainTextInUtf8SpeltInCapitals", "as:text/plain;charset=UTF-8",
+                   kFormatWords},
+        FormatCase{"PlainTextInLatin1", "as:text/plain;charset=iso-8859-1", kFormatWords},
+        FormatCase{"PlainTextInUtf16WithoutAByteOrderMark",
+                   "typed:text/plain;charset=utf-16:text/plain;charset=utf-16:UTF-16LE",
+                   kWordsBeyondLatin1},
+        FormatCase{"PlainTextInUtf16BigEndianWithAByteOrderMark",
+                   "typed:text/plain;charset=utf-16:text/plain;charset=utf-16:UTF-16BE+bom",
+                   kWordsBeyondLatin1},
+        FormatCase{"TextAnsweredAsUtf8String", "typed:TEXT:UTF8_STRING:UTF-8",
+                   kWordsBeyondLatin1},
+        FormatCase{"TextAnsweredAsString", "typed:TEXT:STRING:ISO-8859-1", kFormatWords},
+        FormatCase{"TextAnsweredAsCompoundText", "typed:TEXT:COMPOUND_TEXT:compound",
+                   kWordsBeyondLatin1},
+        FormatCase{"CompoundTextAlone", "typed:COMPOUND_TEXT:COMPOUND_TEXT:compound",
+                   kWordsBeyondLatin1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The note area's fields serve every note in turn, and two notes may read

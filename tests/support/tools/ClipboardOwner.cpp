@@ -14,8 +14,14 @@
 // "as:FORMAT:WORDS" offers the words in that one format alone (no
 // UTF8_STRING, no STRING), encoded in the charset the format names (UTF-8
 // when it names none), as programs of other toolkits may.
+// "typed:TARGET:TYPE:CHARSET:WORDS" offers the words as TARGET alone and
+// answers with a property of TYPE, whatever the target, as some programs
+// do: the words encoded in CHARSET (a name QStringEncoder knows, "+bom"
+// after it to begin with a byte order mark, or "compound" for
+// COMPOUND_TEXT).
 //
-//   clipboard_owner text:WORDS | as:FORMAT:WORDS | large:BYTES | image | nothing
+//   clipboard_owner text:WORDS | as:FORMAT:WORDS | typed:TARGET:TYPE:CHARSET:WORDS
+//                   | large:BYTES | image | nothing
 //                   [slow:MS | silent]
 
 #include <QAbstractNativeEventFilter>
@@ -31,9 +37,14 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <poll.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+
+// After Qt's headers: Xlib's names (None, Bool) would clash with them.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -119,10 +130,60 @@ QByteArray atomName(xcb_connection_t* connection, xcb_atom_t atom)
     return name;
 }
 
+xcb_atom_t atomNamed(xcb_connection_t* connection, const QByteArray& name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()),
+        nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// WORDS as the bytes of a typed answer.
+QByteArray encodeTyped(const QByteArray& charset, const QString& words)
+{
+    if (charset == "compound") {
+        Display* display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+        QByteArray utf8 = words.toUtf8();
+        char* list[] = {utf8.data()};
+        XTextProperty property{};
+        if (Xutf8TextListToTextProperty(display, list, 1, XCompoundTextStyle, &property) !=
+            Success) {
+            std::fprintf(stderr, "no compound text for %s\n", utf8.constData());
+            std::exit(2);
+        }
+        const QByteArray bytes(reinterpret_cast<const char*>(property.value),
+                               int(property.nitems));
+        XFree(property.value);
+        return bytes;
+    }
+    const bool bom = charset.endsWith("+bom");
+    const QByteArray name = bom ? charset.chopped(4) : charset;
+    QStringEncoder encoder(name.constData(), bom ? QStringConverter::Flag::WriteBom
+                                                 : QStringConverter::Flag::Default);
+    if (!encoder.isValid()) {
+        std::fprintf(stderr, "no encoder for %s\n", name.constData());
+        std::exit(2);
+    }
+    return encoder.encode(words);
+}
+
+// An answer this program gives itself rather than Qt: the target it offers
+// alone, the type it answers with, and the bytes.
+struct TypedAnswer {
+    QByteArray target;
+    QByteArray type;
+    QByteArray bytes;
+};
+
 // Sees each question before Qt answers it.
 class Questions : public QAbstractNativeEventFilter {
 public:
-    Questions(int delayMs, bool silent) : m_delayMs(delayMs), m_silent(silent) {}
+    Questions(int delayMs, bool silent, std::optional<TypedAnswer> typed)
+        : m_delayMs(delayMs), m_silent(silent), m_typed(std::move(typed))
+    {
+    }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
@@ -145,7 +206,11 @@ public:
                 return false;
         if (m_delayMs > 0)
             QThread::msleep(m_delayMs);
-        return m_silent;
+        if (m_silent)
+            return true;
+        if (m_typed)
+            answerTyped(connection, request, target);
+        return m_typed.has_value();
     }
 
     // Acts on a command from the test; false when it says to quit.
@@ -166,8 +231,39 @@ public:
     }
 
 private:
+    void answerTyped(xcb_connection_t* c, const xcb_selection_request_event_t* request,
+                     const QByteArray& target)
+    {
+        // ICCCM: a requestor that names no property gets the target's.
+        const xcb_atom_t property =
+            request->property != XCB_NONE ? request->property : request->target;
+        xcb_atom_t answered = property;
+        if (target == "TARGETS") {
+            const xcb_atom_t atoms[] = {request->target, atomNamed(c, m_typed->target)};
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property,
+                                XCB_ATOM_ATOM, 32, 2, atoms);
+        } else if (target == m_typed->target) {
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property,
+                                atomNamed(c, m_typed->type), 8, uint32_t(m_typed->bytes.size()),
+                                m_typed->bytes.constData());
+        } else {
+            answered = XCB_NONE;
+        }
+        xcb_selection_notify_event_t notify{};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.time = request->time;
+        notify.requestor = request->requestor;
+        notify.selection = request->selection;
+        notify.target = request->target;
+        notify.property = answered;
+        xcb_send_event(c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&notify));
+        xcb_flush(c);
+    }
+
     int m_delayMs;
     bool m_silent;
+    std::optional<TypedAnswer> m_typed;
     bool m_held = false;
 };
 
@@ -177,15 +273,26 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (argc != 2 && argc != 3) {
-        std::fputs("usage: clipboard_owner text:WORDS | as:FORMAT:WORDS | large:BYTES | image"
+        std::fputs("usage: clipboard_owner text:WORDS | as:FORMAT:WORDS"
+                   " | typed:TARGET:TYPE:CHARSET:WORDS | large:BYTES | image"
                    " | nothing [slow:MS | silent]\n",
                    stderr);
         return 2;
     }
     const QString what = QString::fromLocal8Bit(argv[1]);
     const QString answers = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
+    std::optional<TypedAnswer> typed;
+    if (what.startsWith(QLatin1String("typed:"))) {
+        const QStringList parts = what.split(QLatin1Char(':'));
+        if (parts.size() < 5) {
+            std::fputs("typed:TARGET:TYPE:CHARSET:WORDS\n", stderr);
+            return 2;
+        }
+        typed = TypedAnswer{parts[1].toLatin1(), parts[2].toLatin1(),
+                            encodeTyped(parts[3].toLatin1(), parts.mid(4).join(QLatin1Char(':')))};
+    }
     Questions questions(answers.startsWith(QLatin1String("slow:")) ? answers.mid(5).toInt() : 0,
-                        answers == QLatin1String("silent"));
+                        answers == QLatin1String("silent"), std::move(typed));
     app.installNativeEventFilter(&questions);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setMimeData(offer(what), QClipboard::Clipboard);
