@@ -11,6 +11,9 @@ stop() {
     rm -rf "$runtime"
 }
 trap stop EXIT
+# The log is read before weston may have written to it, or even been
+# started by the background job that makes the file: it must be there.
+: >"$runtime/weston.log"
 XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --socket=wayland-bw \
     --idle-time=0 --xwayland >"$runtime/weston.log" 2>&1 &
 weston=$!
@@ -18,7 +21,7 @@ weston=$!
 # (it starts XWayland itself at the first connection).
 display=
 for _ in $(seq 300); do
-    display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$runtime/weston.log")
+    display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$runtime/weston.log" || true)
     [ -n "$display" ] && break
     kill -0 "$weston" 2>/dev/null || break
     sleep 0.1

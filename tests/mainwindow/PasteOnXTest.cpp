@@ -85,6 +85,11 @@ public:
         heardOf(changed);
     }
 
+    // From now on it keeps its answers (but what it offers) until release:
+    // the test, not the load on the machine, decides when a text is late.
+    void hold() { ASSERT_TRUE(tell("hold", "holding")); }
+    void release() { ASSERT_TRUE(tell("release", "released")); }
+
     // The questions it was asked about the clipboard for target so far:
     // the windows the answers go to.
     QList<quint32> askedFor(const QByteArray& target)
@@ -114,6 +119,20 @@ public:
     }
 
 private:
+    // Sends command and waits for the owner to reply to it.
+    bool tell(const QByteArray& command, const QByteArray& reply)
+    {
+        const qsizetype before = lines().count(reply);
+        m_process.write(command + '\n');
+        const QDeadlineTimer deadline(bwtest::scaledMs(10000));
+        while (lines().count(reply) == before) {
+            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        }
+        return true;
+    }
+
     // The server tells the program of a new owner through its event loop,
     // which a user's program runs between any two key presses; the test
     // lets it run until the news of both the clipboard and the selection
@@ -489,17 +508,20 @@ TEST_F(PasteOnXSlowOwner, ALateTextIsDroppedWhereAnythingChangedSinceThePaste)
     }
 }
 
-// A program of another toolkit may offer its text in one format alone.
-// Every paste takes what Qt's own paste (a bare QLineEdit's) takes of it,
-// decoded by the charset the format names, in the note editor and in the
-// find dialog's field alike.
+// A program of another toolkit may offer its text in one format alone, and
+// answer in a type of its own choosing. Every paste takes the text,
+// decoded by the type the owner answered with, else by the charset the
+// format names, however spelt, in the note editor and in the find
+// dialog's field alike.
 struct FormatCase {
     const char* name;
-    QString format; // the one format the owner offers
-    QString pasted; // what Qt's own paste takes of kFormatWords
+    QString owner; // the owner's offer (see tools/ClipboardOwner.cpp)
+    QString words; // what the owner offers; every paste takes it
 };
 
 const QString kFormatWords = QStringLiteral("Grüße, déjà vu");
+// Beyond Latin-1: COMPOUND_TEXT switches charsets for these.
+const QString kWordsBeyondLatin1 = QStringLiteral("Grüße, Ωμέγα, Слово");
 
 void PrintTo(const FormatCase& format, std::ostream* out)
 {
@@ -508,41 +530,50 @@ void PrintTo(const FormatCase& format, std::ostream* out)
 
 class PasteOnXFormat : public PasteOnXNote, public ::testing::WithParamInterface<FormatCase> {};
 
-TEST_P(PasteOnXFormat, APasteTakesTheTextAsQtsOwnPasteDoes)
+TEST_P(PasteOnXFormat, APasteTakesTheTextByTheTypeAndCharsetTheOwnerGives)
 {
     const FormatCase& format = GetParam();
-    ClipboardOwner owner("as:" + format.format + ":" + kFormatWords);
-    QLineEdit bare;
-    bare.paste();
-    ASSERT_EQ(bare.text(), format.pasted) << "what Qt's own paste takes";
-    if (!format.pasted.isEmpty()) {
-        EXPECT_TRUE(QTest::qWaitFor(
-            [this] {
-                window->ToolbarStatus();
-                return paste()->Enabled();
-            },
-            10000))
-            << "the toolbar's Paste";
-    }
+    ClipboardOwner owner(format.owner + ":" + format.words);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            window->ToolbarStatus();
+            return paste()->Enabled();
+        },
+        bwtest::scaledMs(10000)))
+        << "the toolbar's Paste";
 
-    EXPECT_EQ(pastedIntoNote(), format.pasted);
+    EXPECT_EQ(pastedIntoNote(), format.words);
     runFindWindow([&format](FindWindow* find) {
         auto* field = static_cast<QLineEdit*>(find->edFind()->widget());
         find->edFind()->setText("ab");
         field->setFocus();
         field->end(false);
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(field->text(), "ab" + format.pasted) << "the find field";
+        EXPECT_EQ(field->text(), "ab" + format.words) << "the find field";
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, PasteOnXFormat,
     ::testing::Values(
-        FormatCase{"PlainTextInUtf8", "text/plain;charset=utf-8", kFormatWords},
-        FormatCase{"PlainTextNamingNoCharset", "text/plain", kFormatWords},
-        // Qt names no other charset: its paste takes nothing of this one.
-        FormatCase{"PlainTextInLatin1", "text/plain;charset=iso-8859-1", QString()}),
+        FormatCase{"PlainTextInUtf8", "as:text/plain;charset=utf-8", kFormatWords},
+        FormatCase{"PlainTextNamingNoCharset", "as:text/plain", kFormatWords},
+        FormatCase{"PlainTextInUtf8SpeltInCapitals", "as:text/plain;charset=UTF-8",
+                   kFormatWords},
+        FormatCase{"PlainTextInLatin1", "as:text/plain;charset=iso-8859-1", kFormatWords},
+        FormatCase{"PlainTextInUtf16WithoutAByteOrderMark",
+                   "typed:text/plain;charset=utf-16:text/plain;charset=utf-16:UTF-16LE",
+                   kWordsBeyondLatin1},
+        FormatCase{"PlainTextInUtf16BigEndianWithAByteOrderMark",
+                   "typed:text/plain;charset=utf-16:text/plain;charset=utf-16:UTF-16BE+bom",
+                   kWordsBeyondLatin1},
+        FormatCase{"TextAnsweredAsUtf8String", "typed:TEXT:UTF8_STRING:UTF-8",
+                   kWordsBeyondLatin1},
+        FormatCase{"TextAnsweredAsString", "typed:TEXT:STRING:ISO-8859-1", kFormatWords},
+        FormatCase{"TextAnsweredAsCompoundText", "typed:TEXT:COMPOUND_TEXT:compound",
+                   kWordsBeyondLatin1},
+        FormatCase{"CompoundTextAlone", "typed:COMPOUND_TEXT:COMPOUND_TEXT:compound",
+                   kWordsBeyondLatin1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The note area's fields serve every note in turn, and two notes may read
@@ -568,11 +599,6 @@ void PrintTo(const LateCase& late, std::ostream* out)
 class PasteOnXLateText : public bwtest::NotesProgramTest,
                          public ::testing::WithParamInterface<LateCase> {
 public:
-    // Longer than a paste waits and than a move takes, shorter than a late
-    // text is kept.
-    static constexpr int kAnswerMs = 2500;
-    static_assert(kAnswerMs > ClipboardWatch::kPasteBoundMs + 1000 &&
-                  kAnswerMs < ClipboardWatch::kPasteKeptMs);
     static constexpr int kWaitMs = 10000 * BW_TEST_TIMEOUT_SCALE;
 
     // A click at the middle of the note's row.
@@ -624,8 +650,7 @@ protected:
         b = addNote(cat, "Same");
         startProgram();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget(), kWaitMs));
-        owner = std::make_unique<ClipboardOwner>("text:pasted", ClipboardOwner::Running,
-                                                 "slow:" + QString::number(kAnswerMs));
+        owner = std::make_unique<ClipboardOwner>("text:pasted");
         ASSERT_TRUE(QTest::qWaitFor(
             [this] {
                 window->ToolbarStatus();
@@ -671,11 +696,20 @@ TEST_P(PasteOnXLateText, GoesOnlyIntoTheNoteAndFieldThatAskedForIt)
         const QString asked = place.text();
         place.widget->setFocus();
         place.caretToEnd();
+        // The text comes once the move is done, however long the move took.
+        owner->hold();
+        QElapsedTimer sincePaste;
+        sincePaste.start();
         QTest::keyClick(place.widget, Qt::Key_V, Qt::ControlModifier);
-        ASSERT_EQ(place.text(), asked) << "the owner takes longer than a paste waits";
+        ASSERT_EQ(place.text(), asked) << "the owner holds the text longer than a paste waits";
         late.move(this);
         const QString shown = place.text();
-        ASSERT_FALSE(shown.contains("pasted")) << "the owner takes longer than the move";
+        ASSERT_FALSE(shown.contains("pasted"));
+        // Past that the text is dropped wherever it was asked for, and the
+        // move would show nothing.
+        ASSERT_LT(sincePaste.elapsed(), ClipboardWatch::kPasteKeptMs)
+            << "the move took longer than a late text is kept";
+        owner->release();
 
         // A paste elsewhere gets the same text when it comes: by then the
         // late one has gone in or been dropped.

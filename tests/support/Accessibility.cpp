@@ -19,6 +19,12 @@ bool pressThroughAccessibility(Control* button)
     const auto connection =
         QObject::connect(widget, &QAbstractButton::clicked, [&pressed] { pressed = true; });
     face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // A screen reader's call returns before the command runs, which may
+    // open a modal window.
+    if (pressed) {
+        QObject::disconnect(connection);
+        return false;
+    }
     const bool clicked = QTest::qWaitFor([&] { return pressed; }, 5000 * BW_TEST_TIMEOUT_SCALE);
     QObject::disconnect(connection);
     return clicked;

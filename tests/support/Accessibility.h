@@ -8,7 +8,8 @@ class Control;
 namespace bwtest {
 
 // Presses a push button by its accessible press action and waits for the
-// click it makes (Qt animates the press). False when no click came.
+// click it makes, which comes after the call. False when no click came, or
+// when it came inside the call.
 bool pressThroughAccessibility(Control* button);
 
 } // namespace bwtest

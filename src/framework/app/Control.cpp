@@ -1,5 +1,6 @@
 #include "framework/app/Control.h"
 
+#include "framework/app/AccessibleActions.h"
 #include "framework/app/Window.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 
 Control::Control(QWidget* widget) : m_widget(widget)
 {
+    AccessibleActions::install();
     // Qt would open its own context menus; the program pops up its menus
     // itself where it wants them.
     widget->setContextMenuPolicy(Qt::NoContextMenu);

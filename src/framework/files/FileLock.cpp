@@ -19,6 +19,12 @@ std::function<void()>& waitHook()
     return hook;
 }
 
+int& waitMs()
+{
+    static int ms = FileLock::kWaitMs;
+    return ms;
+}
+
 struct flock wholeFile(short type)
 {
     struct flock whole {};
@@ -164,7 +170,7 @@ FileLock::FileLock(const QString& path)
         // A holder that never lets go (a copy of the program stopped in a
         // terminal, a machine that died holding it over NFS) must not keep
         // the caller, and its window, waiting for good.
-        error = waitForLock(m_fd, Clock::now() + std::chrono::milliseconds(kWaitMs));
+        error = waitForLock(m_fd, Clock::now() + std::chrono::milliseconds(waitMs()));
         if (error == 0)
             return;
         m_timedOut = heldByAnother(error);
@@ -183,4 +189,9 @@ FileLock::~FileLock()
 void FileLock::setWaitHookForTesting(std::function<void()> hook)
 {
     waitHook() = std::move(hook);
+}
+
+void FileLock::setWaitMsForTesting(int ms)
+{
+    waitMs() = ms;
 }

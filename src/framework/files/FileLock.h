@@ -45,6 +45,9 @@ public:
     // about to wait (an empty function ends it), so that a test can let the
     // holder go on only then.
     static void setWaitHookForTesting(std::function<void()> hook);
+    // How long a FileLock waits from now on (kWaitMs again restores it), so
+    // that a test of a writer's give-up need not wait the whole time.
+    static void setWaitMsForTesting(int ms);
 
 private:
     int m_fd = -1;

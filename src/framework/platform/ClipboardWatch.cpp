@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSocketNotifier>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
 #include <QtGui/qguiapplication_platform.h>
@@ -20,6 +21,47 @@ namespace {
 // The name of the display Qt is connected to (it may have been given with
 // -display rather than in $DISPLAY).
 QByteArray qtDisplayName();
+// COMPOUND_TEXT as Xlib reads it; nothing when Xlib cannot.
+std::optional<QString> fromCompoundText(const QByteArray& data);
+
+// The charset a MIME type of text names ("text/plain;charset=UTF-8",
+// "text/plain; charset=\"utf-16\""), in lower case; empty when the type is
+// not plain text or names none.
+QByteArray plainTextCharset(const QByteArray& mime)
+{
+    const QList<QByteArray> parts = mime.split(';');
+    if (parts.first().trimmed().toLower() != "text/plain")
+        return QByteArray();
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray part = parts[i].trimmed();
+        const qsizetype equals = part.indexOf('=');
+        if (equals < 0 || part.left(equals).trimmed().toLower() != "charset")
+            continue;
+        QByteArray name = part.mid(equals + 1).trimmed();
+        if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"'))
+            name = name.mid(1, name.size() - 2);
+        return name.toLower();
+    }
+    return QByteArray();
+}
+
+bool knownCharset(const QByteArray& name)
+{
+    return !name.isEmpty() && QStringDecoder(name.constData()).isValid();
+}
+
+// Bytes in a charset QStringDecoder knows. A UTF-16 or UTF-32 text says its
+// byte order by its first character; without one it is the sender's own,
+// which on X is all but always this machine's.
+QString decodeCharset(const QByteArray& name, const QByteArray& data)
+{
+    QStringDecoder decoder(name.constData());
+    QString text = decoder.decode(data);
+    // A terminating NUL, as C programs send, is no part of the text.
+    while (text.endsWith(QChar(0)))
+        text.chop(1);
+    return text;
+}
 
 QNativeInterface::QX11Application* qtX11()
 {
@@ -60,11 +102,15 @@ struct ClipboardWatch::XConnection {
     xcb_atom_t plainUtf8 = XCB_NONE;
     xcb_atom_t uriList = XCB_NONE;
     xcb_atom_t mozUrl = XCB_NONE;
-    // The targets Qt reads as text (QClipboard::text, or QMimeData::hasText
-    // for the links), in the order Qt prefers them. Qt names no charset but
-    // UTF-8, in that spelling, and reads no COMPOUND_TEXT: an owner that
-    // offers only those has no text for Qt's own paste either.
+    xcb_atom_t compoundText = XCB_NONE;
+    // The targets read as text, in the order Qt prefers them (QClipboard::
+    // text, or QMimeData::hasText for the links). A text/plain that names
+    // another charset QStringDecoder knows, however spelt, comes after
+    // UTF8_STRING, and COMPOUND_TEXT, which Qt does not read, last of all:
+    // programs of other toolkits may offer nothing else.
     QList<xcb_atom_t> textTargets;
+    // The names of the targets owners offered, asked of the server once.
+    QHash<xcb_atom_t, QByteArray> names;
     // The windows of Qt's own connection carry these bits.
     uint32_t qtIdBase = 0;
     uint32_t qtIdMask = 0;
@@ -93,7 +139,7 @@ struct ClipboardWatch::XConnection {
         const char* const names[] = {
             "CLIPBOARD",   "TARGETS", "_CLIPBOARD_WATCH_TARGETS", "INCR",
             "UTF8_STRING", "TEXT",    "text/plain",               "text/plain;charset=utf-8",
-            "text/uri-list", "text/x-moz-url"};
+            "text/uri-list", "text/x-moz-url", "COMPOUND_TEXT"};
         xcb_intern_atom_cookie_t cookies[std::size(names)];
         for (size_t i = 0; i < std::size(names); ++i)
             cookies[i] =
@@ -117,8 +163,11 @@ struct ClipboardWatch::XConnection {
         x->plainUtf8 = atoms[7];
         x->uriList = atoms[8];
         x->mozUrl = atoms[9];
+        x->compoundText = atoms[10];
         x->textTargets = {x->plainUtf8, x->utf8,    XCB_ATOM_STRING, x->text,
                           x->plain,     x->uriList, x->mozUrl};
+        for (size_t i = 0; i < std::size(names); ++i)
+            x->names.insert(atoms[i], names[i]);
         return x;
     }
 
@@ -150,18 +199,62 @@ struct ClipboardWatch::XConnection {
 
     bool ownedByQt(xcb_window_t window) const { return (window & ~qtIdMask) == qtIdBase; }
 
+    // Learns the names of the atoms offered that it does not know yet: a
+    // round trip to the server, not to the owner.
+    void learnNames(const QList<quint32>& atoms)
+    {
+        QList<xcb_atom_t> unknown;
+        QList<xcb_get_atom_name_cookie_t> cookies;
+        for (xcb_atom_t atom : atoms) {
+            if (atom == XCB_NONE || names.contains(atom) || unknown.contains(atom))
+                continue;
+            unknown.append(atom);
+            cookies.append(xcb_get_atom_name(connection, atom));
+        }
+        for (qsizetype i = 0; i < unknown.size(); ++i) {
+            xcb_get_atom_name_reply_t* reply =
+                xcb_get_atom_name_reply(connection, cookies[i], nullptr);
+            names.insert(unknown[i], reply ? QByteArray(xcb_get_atom_name_name(reply),
+                                                        xcb_get_atom_name_name_length(reply))
+                                           : QByteArray());
+            std::free(reply);
+        }
+    }
+
+    // The charset a text/plain target names, when QStringDecoder knows it.
+    QByteArray charsetOf(xcb_atom_t target) const
+    {
+        const QByteArray charset = plainTextCharset(names.value(target));
+        return knownCharset(charset) ? charset : QByteArray();
+    }
+
     // The format a paste asks for among those the owner offers; none when
     // it offers no text.
     xcb_atom_t textTarget(const QList<quint32>& offered) const
     {
-        for (xcb_atom_t target : textTargets)
+        for (xcb_atom_t target : textTargets) {
             if (offered.contains(target))
                 return target;
+            // UTF-8 under another spelling goes first of the others.
+            if (target == utf8) {
+                for (xcb_atom_t other : offered)
+                    if (charsetOf(other) == "utf-8")
+                        return other;
+                for (xcb_atom_t other : offered)
+                    if (!charsetOf(other).isEmpty())
+                        return other;
+            }
+        }
+        if (offered.contains(compoundText))
+            return compoundText;
         return XCB_NONE;
     }
 
-    // The owner's bytes in format target as text, read as Qt reads them.
-    QString decode(xcb_atom_t target, QByteArray data) const
+    // The owner's bytes in format target, answered as type, as text: by
+    // the type the owner answered with where that says how the bytes are
+    // encoded (a TEXT may come as any of them), else by the charset the
+    // target names.
+    QString decode(xcb_atom_t target, xcb_atom_t type, QByteArray data) const
     {
         if (target == uriList) {
             QList<QUrl> urls;
@@ -184,13 +277,23 @@ struct ClipboardWatch::XConnection {
                     urls.append(QUrl(lines[i].trimmed()));
             return linksAsText(urls);
         }
-        if (data.endsWith('\0'))
-            data.chop(1);
+        if (type == utf8)
+            return decodeCharset("utf-8", data);
+        if (type == XCB_ATOM_STRING)
+            return decodeCharset("iso-8859-1", data);
+        if (type == compoundText) {
+            if (const std::optional<QString> text = fromCompoundText(data))
+                return *text;
+            // Without Xlib's help its ASCII and Latin-1 still read right.
+            return decodeCharset("iso-8859-1", data);
+        }
         // By the charset each names: STRING and TEXT are Latin-1 (ICCCM),
-        // the others UTF-8; Qt reads a text/plain that names none as UTF-8.
+        // UTF8_STRING UTF-8, and a text/plain what it names.
         if (target == XCB_ATOM_STRING || target == text)
-            return QString::fromLatin1(data);
-        return QString::fromUtf8(data);
+            return decodeCharset("iso-8859-1", data);
+        const QByteArray charset = charsetOf(target);
+        // Qt reads a text/plain that names none as UTF-8.
+        return decodeCharset(charset.isEmpty() ? QByteArrayLiteral("utf-8") : charset, data);
     }
 };
 
@@ -436,9 +539,11 @@ void ClipboardWatch::takeAnswer(quint32 window, quint32 property)
             return;
         }
         const bool offered = reply != nullptr;
-        if (reply)
+        if (reply) {
+            question->type = reply->type;
             question->data = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
                                         xcb_get_property_value_length(reply));
+        }
         std::free(reply);
         finishText(window, offered);
         return;
@@ -454,6 +559,7 @@ void ClipboardWatch::takeAnswer(quint32 window, quint32 property)
     const Question asked = m_questions.take(window);
     xcb_destroy_window(c, window);
     xcb_flush(c);
+    m_x->learnNames(targets);
 
     ModeState& state = m_modes[asked.mode];
     if (asked.generation != state.generation || state.asking != window)
@@ -479,8 +585,11 @@ void ClipboardWatch::takeChunk(quint32 window)
         xcb_get_property(c, 1, window, m_x->property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
         nullptr);
     const int length = reply ? xcb_get_property_value_length(reply) : 0;
-    if (length > 0)
+    if (length > 0) {
+        // The chunks carry the text's own type; the first answer said INCR.
+        question->type = reply->type;
         question->data.append(static_cast<const char*>(xcb_get_property_value(reply)), length);
+    }
     std::free(reply);
     xcb_flush(c);
     if (!reply || length == 0)
@@ -500,7 +609,7 @@ void ClipboardWatch::finishText(quint32 window, bool offered)
         return;
     state.fetching = 0;
     state.overdue = false;
-    state.handover = Handover{offered ? std::optional<QString>(m_x->decode(asked.target, asked.data))
+    state.handover = Handover{offered ? std::optional<QString>(m_x->decode(asked.target, asked.type, asked.data))
                                       : std::nullopt};
     announce(mode);
     // Handed over from the event loop, never from inside another question.
@@ -555,6 +664,7 @@ void ClipboardWatch::announce(QClipboard::Mode mode)
 
 // Xlib's names (None, Bool, Status) would clash with the code above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -563,6 +673,27 @@ QByteArray qtDisplayName()
     if (Display* display = qtX11()->display())
         return QByteArray(DisplayString(display));
     return qgetenv("DISPLAY");
+}
+
+std::optional<QString> fromCompoundText(const QByteArray& data)
+{
+    Display* display = qtX11()->display();
+    if (!display)
+        return std::nullopt;
+    XTextProperty property{};
+    property.value = reinterpret_cast<unsigned char*>(const_cast<char*>(data.constData()));
+    property.encoding = XInternAtom(display, "COMPOUND_TEXT", False);
+    property.format = 8;
+    property.nitems = static_cast<unsigned long>(data.size());
+    char** list = nullptr;
+    int count = 0;
+    if (Xutf8TextPropertyToTextList(display, &property, &list, &count) < Success || !list)
+        return std::nullopt;
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QString::fromUtf8(list[i]);
+    XFreeStringList(list);
+    return text;
 }
 
 } // namespace

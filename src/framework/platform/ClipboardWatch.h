@@ -115,6 +115,7 @@ private:
         QClipboard::Mode mode = QClipboard::Clipboard;
         quint64 generation = 0;
         quint32 target = 0;   // the text format asked for, none for the targets
+        quint32 type = 0;     // the type the owner answered with
         bool chunked = false; // the owner hands the text over in chunks
         QByteArray data;
     };

@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QTest>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include "support/Timeouts.h"
 
@@ -45,7 +48,19 @@ TEST(WindowOnBareX, AWindowShownButNeverActivatedStillGetsItsEnablingPass)
     window->widget()->show();
     EXPECT_EQ(window->enablingPasses, 0) << "not before the caller has returned";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget(), bwtest::scaledMs(5000)));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->enablingPasses > 0; }, bwtest::scaledMs(5000)));
+    // Qt takes a window as active only once the server gave it the input
+    // focus, which goes in order with every request Qt sent: asked after
+    // them, the server tells whether an activation is on its way.
+    xcb_connection_t* connection =
+        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_get_input_focus_reply_t* focus =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    ASSERT_NE(focus, nullptr);
+    const xcb_window_t focused = focus->focus;
+    std::free(focus);
+    ASSERT_NE(focused, xcb_window_t(window->widget()->winId())) << "the window was activated";
+    QApplication::processEvents();
     ASSERT_FALSE(window->widget()->isActiveWindow());
     EXPECT_EQ(window->enablingPasses, 1);
     window->Close();

@@ -4,8 +4,13 @@
 #include "framework/platform/ClipboardWatch.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <functional>
+#include <utility>
 #include <gtest/gtest.h>
+
+#include "support/QtPrinters.h"
 
 // The place a paste was asked for, as a paste whose text comes late finds
 // it again (ClipboardWatch::PasteSpot): the same text, not merely one that
@@ -49,6 +54,18 @@ template <class C> TextControl textControl(const char* name, C* control)
             [control] { return control->pasteSpot(); }};
 }
 
+// What the user sees of the place, read from the Qt widget itself: the
+// text and the caret.
+std::pair<QString, int> looks(const Control* control)
+{
+    if (auto* line = qobject_cast<const QLineEdit*>(control->widget()))
+        return {line->text(), line->cursorPosition()};
+    auto* area = qobject_cast<const QPlainTextEdit*>(control->widget());
+    if (!area)
+        return {};
+    return {area->toPlainText(), area->textCursor().position()};
+}
+
 struct SpotCase {
     const char* name;
     std::function<void(const TextControl&)> change; // made after the paste was asked
@@ -83,10 +100,14 @@ TEST(PasteSpot, IsTheSameOnlyWhileNeitherTheProgramsTextNorItsIdChanged)
             control.setContentId(7);
             control.control->SetFocus();
             const ClipboardWatch::PasteSpot asked = control.spot();
+            const std::pair<QString, int> lookedThen = looks(control.control);
             spotCase.change(control);
             const ClipboardWatch::PasteSpot now = control.spot();
             EXPECT_EQ(now == asked, spotCase.samePlace);
-            EXPECT_EQ(now.text, asked.text) << "the text reads the same throughout";
+            // The place changed although it looks the same as when asked.
+            EXPECT_EQ(looks(control.control), lookedThen);
+            EXPECT_EQ(lookedThen, std::make_pair(asked.text, asked.position));
+            EXPECT_EQ(looks(control.control), std::make_pair(now.text, now.position));
         }
     }
     window->Close();
