@@ -1,5 +1,6 @@
 #include "framework/menus/MenuItem.h"
 
+#include "framework/app/AccessibleActions.h"
 #include "framework/app/Application.h"
 #include "framework/app/Window.h"
 #include "framework/menus/MenuBar.h"
@@ -95,6 +96,7 @@ QAction* MenuItem::action()
             m_action->setSeparator(true);
         } else {
             connect(m_action, &QAction::triggered, this, [this] { choose(); });
+            AccessibleActions::deferTrigger(m_action);
         }
         refreshAction();
     }

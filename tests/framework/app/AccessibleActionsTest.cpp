@@ -5,10 +5,14 @@
 #include "framework/controls/PushButton.h"
 #include "framework/controls/Toolbar.h"
 #include "framework/controls/ToolButton.h"
+#include "framework/menus/MenuBar.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAction>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <functional>
 #include <gtest/gtest.h>
@@ -35,9 +39,34 @@ public:
         return static_cast<QToolBar*>(toolbar->widget())
             ->widgetForAction(toolbar->itemNamed("btnAsk")->action());
     }
+    QMenu* askMenu() { return menuBar()->find("AskMenu")->menu(); }
+    QAction* menuAction(const QString& name) { return menuBar()->find(name)->action(); }
 
 protected:
-    void Layout() override { setDesignSize(400, 200); }
+    // Ask: "&Ask Again" (Cmd+K), a separator, "Later" (never enabled).
+    void Layout() override
+    {
+        setDesignSize(400, 200);
+        auto* bar = new MenuBar;
+        auto* menu = new MenuItem("AskMenu", "&Ask");
+        auto* again = new MenuItem("miAskAgain", "&Ask Again");
+        again->setKeyboardShortcut("Cmd+K");
+        menu->Append(again);
+        menu->Append(new MenuItem("miAskSep", "-"));
+        auto* later = new MenuItem("miLater", "Later");
+        later->setAutoEnable(false);
+        later->setEnabled(false);
+        menu->Append(later);
+        bar->Append(menu);
+        setMenuBar(bar);
+    }
+    void AddMenuHandlers() override
+    {
+        AddMenuHandler("miAskAgain", [] {
+            ask();
+            return true;
+        });
+    }
     void CreateControls() override
     {
         toolbar = new Toolbar;
@@ -73,9 +102,14 @@ private:
 
 struct ActionCase {
     const char* name;
-    std::function<QWidget*(AskingWindow*)> widget;
+    std::function<QAccessibleInterface*(AskingWindow*)> face;
     QString action;
 };
+
+QAccessibleInterface* faceOf(QObject* object)
+{
+    return object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+}
 
 } // namespace
 
@@ -84,20 +118,27 @@ TEST(AccessibleActions, ReturnAtOnceAndTheCommandRunsAfterTheCall)
     auto* window = Window::Create<AskingWindow>();
     window->Show();
     const ActionCase cases[] = {
-        {"toolbar button", [](AskingWindow* w) { return w->toolbarButton(); },
+        {"toolbar button", [](AskingWindow* w) { return faceOf(w->toolbarButton()); },
          QAccessibleActionInterface::pressAction()},
-        {"push button", [](AskingWindow* w) { return w->push->widget(); },
+        {"push button", [](AskingWindow* w) { return faceOf(w->push->widget()); },
          QAccessibleActionInterface::pressAction()},
-        {"bevel button", [](AskingWindow* w) { return w->bevel->widget(); },
+        {"bevel button", [](AskingWindow* w) { return faceOf(w->bevel->widget()); },
          QAccessibleActionInterface::pressAction()},
-        {"check box", [](AskingWindow* w) { return w->check->widget(); },
+        {"check box", [](AskingWindow* w) { return faceOf(w->check->widget()); },
          QAccessibleActionInterface::toggleAction()},
+        {"menu item found in its menu",
+         [](AskingWindow* w) {
+             QAccessibleInterface* menu = faceOf(w->askMenu());
+             return menu ? menu->child(0) : nullptr;
+         },
+         QAccessibleActionInterface::pressAction()},
+        {"menu item asked for directly",
+         [](AskingWindow* w) { return faceOf(w->menuAction("miAskAgain")); },
+         QAccessibleActionInterface::pressAction()},
     };
     for (const ActionCase& actionCase : cases) {
         SCOPED_TRACE(actionCase.name);
-        QWidget* widget = actionCase.widget(window);
-        ASSERT_NE(widget, nullptr);
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        QAccessibleInterface* face = actionCase.face(window);
         ASSERT_NE(face, nullptr);
         ASSERT_NE(face->actionInterface(), nullptr);
         ASSERT_TRUE(face->actionInterface()->actionNames().contains(actionCase.action));
@@ -118,5 +159,109 @@ TEST(AccessibleActions, ReturnAtOnceAndTheCommandRunsAfterTheCall)
         EXPECT_EQ(asked, 1);
         EXPECT_TRUE(askedAfterTheCall);
     }
+    window->Close();
+}
+
+// The same with the menu popped up over the window (a context menu), which
+// runs a loop of its own: the press returns at once, and the command runs
+// once the menu has gone.
+TEST(AccessibleActions, APoppedUpMenusItemReturnsAtOnce)
+{
+    auto* window = Window::Create<AskingWindow>();
+    window->Show();
+    QMenu* menu = window->askMenu();
+    bool returned = false;
+    int asked = 0;
+    bool askedAfterTheCall = false;
+    bool menuUpWhenAsked = true;
+    ModalTestHook::expect([&](Window* question) {
+        ++asked;
+        askedAfterTheCall = returned;
+        menuUpWhenAsked = menu->isVisible();
+        question->Close();
+    });
+    QObject::connect(
+        menu, &QMenu::aboutToShow, menu,
+        [&] {
+            QTimer::singleShot(0, menu, [&] {
+                QAccessibleInterface* menuFace = QAccessible::queryAccessibleInterface(menu);
+                ASSERT_NE(menuFace, nullptr);
+                menuFace->child(0)->actionInterface()->doAction(
+                    QAccessibleActionInterface::pressAction());
+                returned = true;
+                EXPECT_EQ(asked, 0) << "the command ran inside the call";
+            });
+        },
+        Qt::SingleShotConnection);
+    window->menuBar()->find("AskMenu")->PopUp();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked > 0; }, bwtest::scaledMs(5000)))
+        << "the command never ran";
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(askedAfterTheCall);
+    EXPECT_FALSE(menuUpWhenAsked);
+    menu->hide();
+    window->Close();
+}
+
+// What a screen reader reads of the menu's items: the name without the
+// mnemonic or the shortcut, the shortcut apart, the role, whether it can be
+// chosen; and the item is where its menu says it is.
+TEST(AccessibleActions, MenuItemsReadAsTheMenuShowsThem)
+{
+    auto* window = Window::Create<AskingWindow>();
+    window->Show();
+    QMenu* menu = window->askMenu();
+    menu->popup(window->widget()->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, bwtest::scaledMs(5000)));
+    QAccessibleInterface* menuFace = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_NE(menuFace, nullptr);
+    ASSERT_EQ(menuFace->childCount(), 3);
+
+    struct Reading {
+        int index;
+        QString name;
+        QString accelerator;
+        QAccessible::Role role;
+        bool disabled;
+    };
+    const Reading readings[] = {
+        {0, "Ask Again", "Ctrl+K", QAccessible::MenuItem, false},
+        {1, "", "", QAccessible::Separator, false},
+        {2, "Later", "", QAccessible::MenuItem, true},
+    };
+    for (const Reading& reading : readings) {
+        SCOPED_TRACE(reading.index);
+        QAccessibleInterface* face = menuFace->child(reading.index);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face, QAccessible::queryAccessibleInterface(menu->actions().at(reading.index)));
+        EXPECT_EQ(face->role(), reading.role);
+        if (reading.role == QAccessible::Separator)
+            continue;
+        EXPECT_EQ(face->text(QAccessible::Name), reading.name);
+        EXPECT_EQ(face->text(QAccessible::Accelerator), reading.accelerator);
+        EXPECT_EQ(bool(face->state().disabled), reading.disabled);
+        EXPECT_FALSE(face->state().invisible);
+        ASSERT_NE(face->actionInterface(), nullptr);
+        EXPECT_TRUE(face->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+        EXPECT_EQ(face->parent(), menuFace);
+        EXPECT_EQ(menuFace->indexOfChild(face), reading.index);
+        const QRect rect = face->rect();
+        EXPECT_FALSE(rect.isEmpty());
+        EXPECT_TRUE(menuFace->rect().contains(rect));
+        EXPECT_EQ(menuFace->childAt(rect.center().x(), rect.center().y()), face);
+    }
+
+    // A disabled item is not chosen through the accessibility interface
+    // either.
+    int chosen = 0;
+    QObject::connect(window->menuAction("miLater"), &QAction::triggered, [&] { ++chosen; });
+    menuFace->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // What the press queued runs before what is queued after it.
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return turned; }, bwtest::scaledMs(5000)));
+    EXPECT_EQ(chosen, 0);
+    menu->hide();
     window->Close();
 }
