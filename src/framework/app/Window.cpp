@@ -25,9 +25,11 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+#include <xcb/xcb.h>
 
 // ---------------------------------------------------------------------------
 // WindowWidget
@@ -620,8 +622,43 @@ void Window::placeForShowing()
                   area.y() + (area.height() - Height()) / 2, Width(), Height());
 }
 
+namespace {
+// Tells the window manager again which window each window still shown over
+// handle (minimised counts: a dialog of the program's or of Qt's left open
+// across the re-lock) belongs to, now that handle is on screen again. Qt
+// writes WM_TRANSIENT_FOR only when it maps a window, not when it brings a
+// minimised one back, so a dialog would go on naming a native window made
+// anew since (see realShow); and a window manager that let go of the
+// hidden window forgets the family even when the window is the same
+// (openbox does). Either way the dialog would belong to no window: the
+// window manager would minimise and restore the two apart, and the main
+// window could stay off screen behind the dialog that blocks it. The
+// requests follow the window's own map on the same connection, so the
+// window manager knows the window by the time it reads them.
+void reattachTransients(QWindow* handle)
+{
+    // Only on X: the offscreen platform answers for X too, with no
+    // connection.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || QGuiApplication::platformName() != QLatin1String("xcb") ||
+        !handle->handle())
+        return;
+    const xcb_window_t parent = xcb_window_t(handle->winId());
+    for (QWindow* other : QGuiApplication::topLevelWindows()) {
+        if (other == handle || !other->handle() || !other->isVisible() ||
+            other->transientParent() != handle)
+            continue;
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(other->winId()),
+                            XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &parent);
+    }
+    xcb_flush(connection);
+}
+} // namespace
+
 void Window::realShow()
 {
+    const bool shownAgain = !m_widget->isVisible();
     // A window shown again is made anew, and so comes to the window manager
     // as a new window, placed where the program puts it as at its first
     // showing. A window manager may keep what it knew of a window it no
@@ -674,6 +711,9 @@ void Window::realShow()
     m_widget->winId(); // the native window, watched before it can be exposed
     watchFrame();
     m_widget->show();
+    if (shownAgain)
+        if (QWindow* handle = m_widget->windowHandle())
+            reattachTransients(handle);
     layOut(m_widget);
     // Showing may let the platform pick a place of its own, and a hidden
     // window's layout leaves out the menu bar and the toolbar, which take
