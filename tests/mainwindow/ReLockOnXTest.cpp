@@ -184,9 +184,14 @@ protected:
         // the minimise comes.
         waitForTheWindowManager(idOf(window));
         waitForTheWindowManager(quint64(dialog->winId()));
-        ModalTestHook::expect([](Window* shown) {
+        ModalTestHook::expect([this](Window* shown) {
             auto* prompt = qobject_cast<LogInWindow*>(shown);
             ASSERT_NE(prompt, nullptr) << shown->metaObject()->className();
+            // Answered as the user does, once it is in front.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return wm.isViewable(idOf(prompt)) && wm.activeWindow() == idOf(prompt); },
+                kWindowManagerWaitMs))
+                << "the password prompt in front";
             prompt->edPassword()->setText(kKey);
             prompt->btnOk()->Push();
         });

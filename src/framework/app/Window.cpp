@@ -623,18 +623,27 @@ void Window::placeForShowing()
 }
 
 namespace {
+// Whether a window still shown (minimised counts) belongs to handle: a
+// dialog of the program's or of Qt's left open over it.
+bool hasShownTransients(const QWindow* handle)
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.begin(), windows.end(), [handle](const QWindow* other) {
+        return other != handle && other->isVisible() && other->transientParent() == handle;
+    });
+}
+
 // Tells the window manager again which window each window still shown over
 // handle (minimised counts: a dialog of the program's or of Qt's left open
-// across the re-lock) belongs to, now that handle is on screen again. Qt
-// writes WM_TRANSIENT_FOR only when it maps a window, not when it brings a
-// minimised one back, so a dialog would go on naming a native window made
-// anew since (see realShow); and a window manager that let go of the
-// hidden window forgets the family even when the window is the same
-// (openbox does). Either way the dialog would belong to no window: the
-// window manager would minimise and restore the two apart, and the main
-// window could stay off screen behind the dialog that blocks it. The
-// requests follow the window's own map on the same connection, so the
-// window manager knows the window by the time it reads them.
+// across the re-lock) belongs to, now that handle is on screen again. A
+// window manager that let go of the hidden window forgets the family even
+// though the window is the same (openbox does), and Qt writes
+// WM_TRANSIENT_FOR only when it maps a window, not when it brings a
+// minimised one back. The dialog would belong to no window: the window
+// manager would minimise and restore the two apart, and the main window
+// could stay off screen behind the dialog that blocks it. The requests
+// follow the window's own map on the same connection, so the window manager
+// knows the window by the time it reads them.
 void reattachTransients(QWindow* handle)
 {
     // Only on X: the offscreen platform answers for X too, with no
@@ -667,8 +676,14 @@ void Window::realShow()
     // itself is to go, and ignores where the program moves it meanwhile, so
     // that each showing put the window a frame's margin up and left of the
     // one before. Qt keeps the window's state, geometry and handle.
+    // Not while a window still shown belongs to it (a dialog left open
+    // across the re-lock): made anew under such a dialog, the main window
+    // at times stayed off screen under openbox once the dialog came back
+    // (about one re-lock in five), while the window kept comes back every
+    // time. Under weston it then comes back from its old frame.
     if (!m_widget->isVisible() && std::exchange(m_nativeShown, false))
-        if (QWindow* handle = m_widget->windowHandle(); handle && handle->handle())
+        if (QWindow* handle = m_widget->windowHandle();
+            handle && handle->handle() && !hasShownTransients(handle))
             handle->destroy();
     if (m_widget->windowState() & Qt::WindowMinimized)
         m_widget->setWindowState(m_widget->windowState() & ~Qt::WindowMinimized);
