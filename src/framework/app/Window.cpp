@@ -680,7 +680,7 @@ void Window::realShow()
     // across the re-lock): made anew under such a dialog, the main window
     // at times stayed off screen under openbox once the dialog came back
     // (about one re-lock in five), while the window kept comes back every
-    // time. Under weston it then comes back from its old frame.
+    // time. Under weston it may then come back from its old frame.
     if (!m_widget->isVisible() && std::exchange(m_nativeShown, false))
         if (QWindow* handle = m_widget->windowHandle();
             handle && handle->handle() && !hasShownTransients(handle))
