@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/SupPrefs.h"
 #include "framework/app/Window.h"
+#include "framework/controls/Listbox.h"
 #include "framework/database/SQLDatabase.h"
 #include "framework/files/FolderItem.h"
 #include "framework/files/SpecialFolder.h"
@@ -10,6 +11,8 @@
 #include "framework/platform/SystemClipboard.h"
 #include "framework/text/TextFunctions.h"
 #include "mainwindow/MainWindow.h"
+
+#include <utility>
 
 namespace {
 
@@ -228,6 +231,7 @@ void App::LogInTail()
     // lists as the user saw them when asking: reloaded by row numbers under
     // it, they would put other notes in their place. They are filled again
     // once the last modal window has gone and its command is done.
+    m_noteShownAtLogIn = window->SaveThisRecord();
     if (!m_listsReloadWaiting) {
         m_listsReloadWaiting = true;
         Window::whenNoModalWindow(this, [this] {
@@ -238,8 +242,21 @@ void App::LogInTail()
             // re-lock serve only where it is gone.
             const int catId = MainWindow::SelectedId(shown->CatList());
             const int noteId = MainWindow::SelectedId(shown->NoteList());
+            const int shownId = shown->SaveThisRecord();
             shown->LoadCats(m_cidx, catId);
             shown->LoadNotes(m_NIdx, true, noteId);
+            // The reload hides a note locked by a secure code, as the
+            // re-lock locks it again. One the user opened after the log-in
+            // (its prompt was up across the re-lock) was given its code
+            // after the password: it stays shown.
+            const int row = shown->NoteList()->ListIndex();
+            if (shownId != -1 && shownId != m_noteShownAtLogIn &&
+                shown->SaveThisRecord() != shownId &&
+                MainWindow::SelectedId(shown->NoteList()) == shownId) {
+                const bool asked = std::exchange(Globals::DontAsk, true);
+                shown->DisplayNote(row, false);
+                Globals::DontAsk = asked;
+            }
         });
     }
     m_WasClosed = false;

@@ -96,6 +96,8 @@ private:
     bool m_LoggingIn = false;
     bool m_FirstTime = true;
     bool m_listsReloadWaiting = false;
+    // The note the main window showed at the last log-in (-1 for none).
+    int m_noteShownAtLogIn = -1;
 };
 
 // Items of the application's menu bar, found by name anywhere in it;

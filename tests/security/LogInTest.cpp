@@ -286,6 +286,51 @@ TEST_F(RelockTest, AQuestionOpenAcrossTheReLockKeepsTheListsUntilItIsAnswered)
     EXPECT_EQ(rowsOf(notes), QStringList({"B", "D", "Zeta"})) << "then the log-in fills the lists";
 }
 
+// A secure note clicked just before the re-lock: its prompt comes back with
+// the main window, and the right code shows the note, also once the log-in
+// has filled the lists again. A note shown before the re-lock is locked
+// again by it.
+TEST_F(RelockTest, ASecureNoteAskedForAcrossTheReLockIsShownAfterTheRightCode)
+{
+    makeDatabase("pw");
+    const qint64 kept = addCategory("Kept");
+    const qint64 plain = addNote(kept, "A", "A text");
+    const qint64 bank = addNote(kept, "Bank", "PIN 1234", "0000");
+    App* app = startProgram("pw");
+    SupPrefs::PutPref("Master", "True");
+    Listbox* notes = window->NoteList();
+    ASSERT_EQ(window->SaveThisRecord(), plain);
+
+    ModalTestHook::expect([&](Window* prompt) {
+        window->Minimize();
+        ASSERT_FALSE(window->Visible()) << "the re-lock hid the window";
+        ModalTestHook::expect(enter("pw"));
+        app->handleReOpen();
+        EXPECT_TRUE(window->Visible());
+        EXPECT_TRUE(prompt->Visible()) << "the prompt is back";
+        secureCode("0000")(prompt);
+    });
+    const int row = rowOf(notes, "Bank");
+    notes->setListIndex(row);
+    window->DisplayNote(row, false);
+    EXPECT_EQ(window->SaveThisRecord(), bank);
+    QApplication::processEvents();
+    EXPECT_EQ(idAt(notes, notes->ListIndex()), bank);
+    EXPECT_EQ(window->SaveThisRecord(), bank) << "still shown once the lists are filled again";
+    EXPECT_TRUE(window->edNote()->Visible());
+    EXPECT_EQ(window->edNote()->Text(), "PIN 1234");
+
+    // The next re-lock, with no prompt up, hides it again.
+    window->Minimize();
+    ASSERT_FALSE(window->Visible());
+    ModalTestHook::expect(enter("pw"));
+    app->handleReOpen();
+    QApplication::processEvents();
+    EXPECT_EQ(idAt(notes, notes->ListIndex()), bank);
+    EXPECT_EQ(window->SaveThisRecord(), -1);
+    EXPECT_FALSE(window->edNote()->Visible());
+}
+
 // A password window closed behind its message (through the accessibility
 // interface, which the message does not block), then the re-lock and a
 // second start while the message is still up: the closed window stays

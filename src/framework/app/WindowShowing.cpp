@@ -7,10 +7,57 @@
 #include "framework/app/WindowInternals.h"
 #include "framework/app/WindowWidget.h"
 
+#include <QGuiApplication>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
 #include <utility>
+#include <xcb/xcb.h>
 
 using WindowInternals::layOut;
+
+namespace {
+// Whether a window still shown (minimised counts) belongs to handle: a
+// dialog of the program's or of Qt's left open over it.
+bool hasShownTransients(const QWindow* handle)
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.begin(), windows.end(), [handle](const QWindow* other) {
+        return other != handle && other->isVisible() && other->transientParent() == handle;
+    });
+}
+
+// Tells the window manager again which window each window still shown over
+// handle (minimised counts: a dialog of the program's or of Qt's left open
+// across the re-lock) belongs to, now that handle is on screen again. A
+// window manager that let go of the hidden window forgets the family even
+// though the window is the same (openbox does), and Qt writes
+// WM_TRANSIENT_FOR only when it maps a window, not when it brings a
+// minimised one back. The dialog would belong to no window: the window
+// manager would minimise and restore the two apart, and the main window
+// could stay off screen behind the dialog that blocks it. The requests
+// follow the window's own map on the same connection, so the window manager
+// knows the window by the time it reads them.
+void reattachTransients(QWindow* handle)
+{
+    // Only on X: the offscreen platform answers for X too, with no
+    // connection.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || QGuiApplication::platformName() != QLatin1String("xcb") ||
+        !handle->handle())
+        return;
+    const xcb_window_t parent = xcb_window_t(handle->winId());
+    for (QWindow* other : QGuiApplication::topLevelWindows()) {
+        if (other == handle || !other->handle() || !other->isVisible() ||
+            other->transientParent() != handle)
+            continue;
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(other->winId()),
+                            XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &parent);
+    }
+    xcb_flush(connection);
+}
+} // namespace
 
 bool Window::Visible() const
 {
@@ -27,6 +74,7 @@ void Window::setVisible(bool visible)
 
 void Window::realShow()
 {
+    const bool shownAgain = !m_widget->isVisible();
     // A window shown again is made anew, and so comes to the window manager
     // as a new window, placed where the program puts it as at its first
     // showing. A window manager may keep what it knew of a window it no
@@ -35,8 +83,14 @@ void Window::realShow()
     // itself is to go, and ignores where the program moves it meanwhile, so
     // that each showing put the window a frame's margin up and left of the
     // one before. Qt keeps the window's state, geometry and handle.
+    // Not while a window still shown belongs to it (a dialog left open
+    // across the re-lock): made anew under such a dialog, the main window
+    // at times stayed off screen under openbox once the dialog came back
+    // (about one re-lock in five), while the window kept comes back every
+    // time. Under weston it may then come back from its old frame.
     if (!m_widget->isVisible() && std::exchange(m_nativeShown, false))
-        if (QWindow* handle = m_widget->windowHandle(); handle && handle->handle())
+        if (QWindow* handle = m_widget->windowHandle();
+            handle && handle->handle() && !hasShownTransients(handle))
             handle->destroy();
     if (m_widget->windowState() & Qt::WindowMinimized)
         m_widget->setWindowState(m_widget->windowState() & ~Qt::WindowMinimized);
@@ -79,6 +133,9 @@ void Window::realShow()
     m_widget->winId(); // the native window, watched before it can be exposed
     watchFrame();
     m_widget->show();
+    if (shownAgain)
+        if (QWindow* handle = m_widget->windowHandle())
+            reattachTransients(handle);
     layOut(m_widget);
     // Showing may let the platform pick a place of its own, and a hidden
     // window's layout leaves out the menu bar and the toolbar, which take
