@@ -14,30 +14,13 @@ fi
 wm_home=$(mktemp -d)
 wm=
 trap '[ -z "$wm" ] || kill "$wm" 2>/dev/null || true; [ -z "$wm" ] || wait "$wm" 2>/dev/null || true; rm -rf "$wm_home"' EXIT
-# The X server may take a while to take connections (see with-openbox.sh).
-for _ in $(seq 300); do
-    xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && break
-    sleep 0.1
-done
+. "$(dirname "$0")/window-manager-start.sh"
+wait_for_x_server
 HOME="$wm_home" XDG_CONFIG_HOME="$wm_home/config" XDG_CACHE_HOME="$wm_home/cache" \
     XDG_DATA_HOME="$wm_home/data" NO_AT_BRIDGE=1 \
     xfwm4 --compositor=off --sm-client-disable >"$wm_home/log" 2>&1 &
 wm=$!
-# xfwm4 is ready once it has named itself on the root window.
-ready=
-for _ in $(seq 300); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-        ready=1
-        break
-    fi
-    if ! kill -0 "$wm" 2>/dev/null; then
-        echo "xfwm4 did not start:" >&2
-        cat "$wm_home/log" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
-[ -n "$ready" ] || { echo "xfwm4 did not get ready" >&2; exit 1; }
+wait_for_window_manager xfwm4 "$wm" "$wm_home/log"
 # The command gets the session bus it was given, not xfwm4's.
 if [ -n "$BW_XFWM4_OUTER_BUS" ]; then
     DBUS_SESSION_BUS_ADDRESS=$BW_XFWM4_OUTER_BUS "$@"

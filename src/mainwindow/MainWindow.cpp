@@ -507,9 +507,10 @@ void MainWindow::Event_Open()
         QList<SupPrefs::Pref> defaults;
         bool storable = true;
         const auto put = [&defaults, &storable](const char* key, const QString& value) {
-            storable = SupPrefs::CanStoreValue(value) && storable;
             if (SupPrefs::CanStoreValue(value))
                 defaults.append({QLatin1String(key), value});
+            else
+                storable = false;
         };
         put("CatHeight", Str(Height() / 3.0));
         put("Location", App::instance()->LocationFolder());

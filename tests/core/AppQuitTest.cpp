@@ -96,6 +96,15 @@ TEST(AppQuit, DatabaseThatCannotBeCreatedIsReportedAndTheProgramQuits)
         "database\\.@@app-close@[^@]*$");
 }
 
+// Has other, another program on the engine, put the file in WAL mode and
+// keep it so from its first read on, until it ends.
+static bool holdInWalMode(bwtest::OtherCopy& other)
+{
+    return other.readLine() == "connected 0" &&
+           other.ask("PRAGMA journal_mode = WAL; SELECT count(*) FROM Categories") == "wal" &&
+           other.readLine() == "0" && other.readLine() == "0";
+}
+
 // A file another SQLite program holds in WAL mode cannot be used: the start
 // says why in a sentence the user can act on, rather than the engine's
 // "database is locked".
@@ -105,11 +114,8 @@ TEST(AppQuit, DatabaseAnotherProgramHoldsIsNamedAndTheProgramQuits)
         {
             const FolderItem file = bwtest::defaultDatabaseFile();
             bwtest::createNotesDatabase(file).reset();
-            // In WAL mode from its first read on, until it ends.
             bwtest::OtherCopy other({"engine", file.AbsolutePath()});
-            if (other.readLine() != "connected 0" ||
-                other.ask("PRAGMA journal_mode = WAL; SELECT count(*) FROM Categories") != "wal" ||
-                other.readLine() != "0" || other.readLine() != "0")
+            if (!holdInWalMode(other))
                 mark("@the other program did not hold the file@");
             startAndReport();
         },
@@ -128,10 +134,7 @@ TEST(AppQuit, DatabaseThatCannotBeMadeBesideAnotherProgramsLogIsNamedAndTheProgr
             const FolderItem file = bwtest::defaultDatabaseFile();
             bwtest::createNotesDatabase(file).reset();
             bwtest::OtherCopy other({"engine", file.AbsolutePath()});
-            if (other.readLine() != "connected 0" ||
-                other.ask("PRAGMA journal_mode = WAL; SELECT count(*) FROM Categories") != "wal" ||
-                other.readLine() != "0" || other.readLine() != "0" ||
-                !QFile::remove(file.AbsolutePath()))
+            if (!holdInWalMode(other) || !QFile::remove(file.AbsolutePath()))
                 mark("@the other program did not hold the file@");
             startAndReport();
         },

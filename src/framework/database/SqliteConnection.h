@@ -65,7 +65,6 @@ public:
     static int useRollbackJournal(sqlite3* db);
 
 private:
-
     sqlite3* m_db = nullptr;
     QString m_message;
     qint64 m_statements = 0;
