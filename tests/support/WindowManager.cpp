@@ -44,8 +44,8 @@ QString WindowManager::name() const
     unsigned char* data = nullptr;
     Window check = 0;
     if (XGetWindowProperty(m_display, DefaultRootWindow(m_display),
-                           atom("_NET_SUPPORTING_WM_CHECK"), 0, 1, False, XA_WINDOW, &type,
-                           &format, &count, &after, &data) == Success &&
+                           atom("_NET_SUPPORTING_WM_CHECK"), 0, 1, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) == Success &&
         data && count == 1)
         check = *reinterpret_cast<Window*>(data);
     if (data)
@@ -55,8 +55,7 @@ QString WindowManager::name() const
     data = nullptr;
     QString text;
     if (XGetWindowProperty(m_display, check, atom("_NET_WM_NAME"), 0, 256, False,
-                           atom("UTF8_STRING"), &type, &format, &count, &after,
-                           &data) == Success &&
+                           atom("UTF8_STRING"), &type, &format, &count, &after, &data) == Success &&
         data)
         text = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
     if (data)
@@ -131,9 +130,9 @@ bool WindowManager::hasProperty(quint64 window, const char* property) const
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool read = XGetWindowProperty(m_display, Window(window), atom(property), 0, 1, False,
-                                         AnyPropertyType, &type, &format, &count, &after,
-                                         &data) == Success;
+    const bool read =
+        XGetWindowProperty(m_display, Window(window), atom(property), 0, 1, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success;
     if (data)
         XFree(data);
     return read && type != 0;
@@ -309,6 +308,19 @@ void WindowManager::iconify(quint64 window)
     sendToRoot(window, "WM_CHANGE_STATE", {IconicState, 0, 0, 0, 0});
 }
 
+void WindowManager::closeBox(quint64 window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(window);
+    event.xclient.message_type = atom("WM_PROTOCOLS");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(atom("WM_DELETE_WINDOW"));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, Window(window), False, NoEventMask, &event);
+    XSync(m_display, False);
+}
+
 void WindowManager::moveUnmapped(quint64 window, QPoint to)
 {
     XMoveWindow(m_display, Window(window), to.x(), to.y());
@@ -319,10 +331,9 @@ void WindowManager::addPanel(int height)
 {
     const int screen = DefaultScreen(m_display);
     const int width = DisplayWidth(m_display, screen);
-    const Window panel =
-        XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0,
-                            DisplayHeight(m_display, screen) - height, unsigned(width),
-                            unsigned(height), 0, 0, BlackPixel(m_display, screen));
+    const Window panel = XCreateSimpleWindow(
+        m_display, DefaultRootWindow(m_display), 0, DisplayHeight(m_display, screen) - height,
+        unsigned(width), unsigned(height), 0, 0, BlackPixel(m_display, screen));
     const Atom dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
     XChangeProperty(m_display, panel, atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&dock), 1);

@@ -75,6 +75,9 @@ public:
     void activate(quint64 window);
     // As the window's minimise box does it.
     void iconify(quint64 window);
+    // As the window's close box does it: the window manager asks the
+    // window itself (WM_DELETE_WINDOW).
+    void closeBox(quint64 window);
 
     // Moves a window that is not shown, as only its owner or a window
     // manager that has let go of it would.

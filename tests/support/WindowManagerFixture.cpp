@@ -47,8 +47,10 @@ void WindowManagerFixture::serveSecondStarts()
 {
     m_running = std::make_unique<SingleInstance>("brindlewick-notes");
     ASSERT_TRUE(m_running->start());
-    QObject::connect(m_running.get(), &SingleInstance::reOpenRequested,
-                     [] { Application::instance()->handleReOpen(); });
+    QObject::connect(m_running.get(), &SingleInstance::reOpenRequested, [this] {
+        ++m_reOpensHandled;
+        Application::instance()->handleReOpen();
+    });
 }
 
 void WindowManagerFixture::waitManaged(Window* window)

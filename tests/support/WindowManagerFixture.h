@@ -39,6 +39,8 @@ protected:
     // Makes this process the copy that runs: a later start (startAgain)
     // finds it and its re-open reaches the application.
     void serveSecondStarts();
+    // The re-opens of later starts this copy has begun to handle.
+    int reOpensHandled() const { return m_reOpensHandled; }
 
     // Waits until the window manager has taken the window on and shows it.
     void waitManaged(Window* window);
@@ -54,6 +56,7 @@ protected:
 
 private:
     std::unique_ptr<SingleInstance> m_running;
+    int m_reOpensHandled = 0;
 };
 
 } // namespace bwtest
