@@ -1,18 +1,33 @@
 #include "framework/app/AccessibleActions.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
 namespace {
 
-// Qt's own interface of a button, answered unchanged, but for doAction,
+// Runs, from the event loop after the call, what was asked of an object
+// through the accessibility interface: as the object's widget would have
+// it, or as Qt would. Dropped with the object, should it go first.
+void later(QObject* object, const QString& action, std::function<void()> qts)
+{
+    QTimer::singleShot(0, object, [object, action, qts = std::move(qts)] {
+        if (auto* runner = dynamic_cast<AccessibleActions::Runner*>(object))
+            runner->runAccessibleAction(action, qts);
+        else
+            qts();
+    });
+}
+
+// Qt's own interface of a widget, answered unchanged, but for doAction,
 // which hands the action to Qt's interface from the event loop. Qt keeps
 // its interface in its cache beside this one, for as long as the program
 // runs.
@@ -69,19 +84,125 @@ public:
     {
         if (!m_object)
             return;
-        // Dropped with the button, should it go first. Qt's interface lives
-        // in its cache at least as long as this one, which goes with the
-        // button.
+        // Qt's interface lives in its cache at least as long as this one,
+        // which goes with the widget.
         QAccessibleInterface* qts = m_qts;
-        QTimer::singleShot(0, m_object, [qts, name] {
+        later(m_object, name, [qts, name] {
             if (QAccessibleActionInterface* actions = qts->actionInterface())
                 actions->doAction(name);
         });
     }
 
+protected:
+    QAccessibleInterface* qts() const { return m_qts; }
+
 private:
     QAccessibleInterface* m_qts;
     QPointer<QObject> m_object;
+};
+
+// Qt's interface of a list, a table or a tree, whose rows and columns
+// chosen through it are chosen from the event loop. A row's own toggle
+// comes here too when the view selects whole rows, as the framework's list
+// does; a view that selects single cells has them selected by Qt's cell
+// inside the call.
+class DeferredSelection : public DeferredActions, public QAccessibleTableInterface {
+public:
+    using DeferredActions::DeferredActions;
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableInterface)
+            return table() ? static_cast<QAccessibleTableInterface*>(this) : nullptr;
+        return DeferredActions::interface_cast(type);
+    }
+
+    QAccessibleInterface* caption() const override { return table()->caption(); }
+    QAccessibleInterface* summary() const override { return table()->summary(); }
+    QAccessibleInterface* cellAt(int row, int column) const override
+    {
+        return table()->cellAt(row, column);
+    }
+    int selectedCellCount() const override { return table()->selectedCellCount(); }
+    QList<QAccessibleInterface*> selectedCells() const override { return table()->selectedCells(); }
+    QString columnDescription(int column) const override
+    {
+        return table()->columnDescription(column);
+    }
+    QString rowDescription(int row) const override { return table()->rowDescription(row); }
+    int selectedColumnCount() const override { return table()->selectedColumnCount(); }
+    int selectedRowCount() const override { return table()->selectedRowCount(); }
+    int columnCount() const override { return table()->columnCount(); }
+    int rowCount() const override { return table()->rowCount(); }
+    QList<int> selectedColumns() const override { return table()->selectedColumns(); }
+    QList<int> selectedRows() const override { return table()->selectedRows(); }
+    bool isColumnSelected(int column) const override { return table()->isColumnSelected(column); }
+    bool isRowSelected(int row) const override { return table()->isRowSelected(row); }
+    // Answered before the change is made: whether there is such a row or
+    // column to change.
+    bool selectRow(int row) override
+    {
+        return changeRow(QStringLiteral("selectRow"), row, &QAccessibleTableInterface::selectRow);
+    }
+    bool unselectRow(int row) override
+    {
+        return changeRow(QStringLiteral("unselectRow"), row,
+                         &QAccessibleTableInterface::unselectRow);
+    }
+    bool selectColumn(int column) override
+    {
+        return changeColumn(QStringLiteral("selectColumn"), column,
+                            &QAccessibleTableInterface::selectColumn);
+    }
+    bool unselectColumn(int column) override
+    {
+        return changeColumn(QStringLiteral("unselectColumn"), column,
+                            &QAccessibleTableInterface::unselectColumn);
+    }
+    void modelChange(QAccessibleTableModelChangeEvent* event) override
+    {
+        table()->modelChange(event);
+    }
+
+private:
+    using Change = bool (QAccessibleTableInterface::*)(int);
+
+    QAccessibleTableInterface* table() const { return qts()->tableInterface(); }
+
+    bool changeRow(const QString& name, int row, Change change)
+    {
+        auto* view = qobject_cast<QAbstractItemView*>(object());
+        if (!view || row < 0 || row >= rowCount())
+            return false;
+        // The row chosen is followed, should the rows move before the
+        // change is made (a list sorted or filled again meanwhile), and
+        // the change dropped should it go. A tree's rows with open
+        // branches are not the model's: those keep their number.
+        QPersistentModelIndex chosen;
+        const QModelIndex root = view->rootIndex();
+        if (view->model() && view->model()->rowCount(root) == rowCount())
+            chosen = view->model()->index(row, 0, root);
+        const bool followed = chosen.isValid();
+        QAccessibleInterface* qts = this->qts();
+        later(view, name, [qts, row, chosen, followed, change] {
+            QAccessibleTableInterface* table = qts->tableInterface();
+            if (!table || (followed && !chosen.isValid()))
+                return;
+            (table->*change)(followed ? chosen.row() : row);
+        });
+        return true;
+    }
+    bool changeColumn(const QString& name, int column, Change change)
+    {
+        if (!object() || column < 0 || column >= columnCount())
+            return false;
+        QAccessibleInterface* qts = this->qts();
+        later(object(), name, [qts, column, change] {
+            if (QAccessibleTableInterface* table = qts->tableInterface())
+                (table->*change)(column);
+        });
+        return true;
+    }
 };
 
 const char* const deferredTriggerMark = "bwDeferredAccessibleTrigger";
@@ -244,16 +365,23 @@ QAccessibleInterface* deferredFactory(const QString& className, QObject* object)
             return nullptr;
         return new DeferredMenuItem(action);
     }
-    // Only once per button, for its own class, and not while asking Qt.
-    if (s_asking || !object || className != QLatin1String(object->metaObject()->className()) ||
-        !qobject_cast<QAbstractButton*>(object))
+    // Only once per widget, for its own class, and not while asking Qt.
+    if (s_asking || !object || className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    const bool button = qobject_cast<QAbstractButton*>(object);
+    const bool view = qobject_cast<QAbstractItemView*>(object);
+    if (!button && !view)
         return nullptr;
     s_asking = true;
     QAccessibleInterface* qts = QAccessible::queryAccessibleInterface(object);
     s_asking = false;
     // Answering nothing now would let Qt make a second interface for the
-    // same button: one without actions is answered too.
-    return qts ? new DeferredActions(qts) : nullptr;
+    // same widget: one without actions is answered too.
+    if (!qts)
+        return nullptr;
+    if (view)
+        return new DeferredSelection(qts);
+    return new DeferredActions(qts);
 }
 
 } // namespace
