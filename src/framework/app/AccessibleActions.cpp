@@ -5,10 +5,12 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QTabBar>
 #include <QTimer>
 #include <QWindow>
 
@@ -205,6 +207,151 @@ private:
     }
 };
 
+// A tab of a tab bar, read as Qt's own tab reads, whose press (which
+// chooses the tab) runs from the event loop.
+class DeferredTab : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    DeferredTab(QAccessibleInterface* qtsBar, QTabBar* bar, int index)
+        : m_qtsBar(qtsBar), m_bar(bar), m_index(index)
+    {
+    }
+
+    bool isValid() const override { return qtsTab(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        QAccessibleInterface* bar = parent();
+        return bar ? bar->window() : nullptr;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return m_bar ? QAccessible::queryAccessibleInterface(m_bar) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        QAccessibleInterface* tab = qtsTab();
+        return tab ? tab->text(t) : QString();
+    }
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (QAccessibleInterface* tab = qtsTab())
+            tab->setText(t, text);
+    }
+    QRect rect() const override
+    {
+        QAccessibleInterface* tab = qtsTab();
+        return tab ? tab->rect() : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override
+    {
+        if (QAccessibleInterface* tab = qtsTab())
+            return tab->state();
+        QAccessible::State s;
+        s.invisible = true;
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        QAccessibleInterface* tab = qtsTab();
+        return tab && tab->actionInterface() ? tab->actionInterface()->actionNames()
+                                             : QStringList();
+    }
+    QStringList keyBindingsForAction(const QString& name) const override
+    {
+        QAccessibleInterface* tab = qtsTab();
+        return tab && tab->actionInterface() ? tab->actionInterface()->keyBindingsForAction(name)
+                                             : QStringList();
+    }
+    void doAction(const QString& name) override
+    {
+        if (!qtsTab())
+            return;
+        QAccessibleInterface* qtsBar = m_qtsBar;
+        const int index = m_index;
+        later(m_bar, name, [qtsBar, index, name] {
+            QAccessibleInterface* tab = qtsBar->child(index);
+            if (tab && tab->actionInterface())
+                tab->actionInterface()->doAction(name);
+        });
+    }
+
+private:
+    // Qt's tab bar keeps its tabs' interfaces for as long as it lives, and
+    // its own interface outlives the bar.
+    QAccessibleInterface* qtsTab() const
+    {
+        return m_bar && m_index < m_bar->count() ? m_qtsBar->child(m_index) : nullptr;
+    }
+
+    QAccessibleInterface* m_qtsBar;
+    QPointer<QTabBar> m_bar;
+    int m_index;
+};
+
+// Qt's interface of a tab bar, but for its tabs, which are this system's:
+// Qt makes its tabs' interfaces itself, never through a factory. The
+// scroll buttons are buttons like any other.
+class DeferredTabs : public DeferredActions {
+public:
+    using DeferredActions::DeferredActions;
+    ~DeferredTabs() override
+    {
+        for (const QAccessible::Id id : std::as_const(m_tabs))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i) {
+            QAccessibleInterface* face = child(i);
+            if (face && face->isValid() && face->rect().contains(x, y))
+                return face;
+        }
+        return nullptr;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        for (int i = 0; i < childCount(); ++i) {
+            QAccessibleInterface* face = child(i);
+            if (face && face->state().focused)
+                return face;
+        }
+        return nullptr;
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        auto* bar = qobject_cast<QTabBar*>(object());
+        if (!bar || index < 0 || index >= bar->count())
+            return DeferredActions::child(index);
+        if (const QAccessible::Id id = m_tabs.value(index))
+            return QAccessible::accessibleInterface(id);
+        auto* tab = new DeferredTab(qts(), bar, index);
+        m_tabs.insert(index, QAccessible::registerAccessibleInterface(tab));
+        return tab;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (auto it = m_tabs.cbegin(); it != m_tabs.cend(); ++it)
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        return DeferredActions::indexOfChild(child);
+    }
+
+private:
+    mutable QHash<int, QAccessible::Id> m_tabs;
+};
+
 const char* const deferredTriggerMark = "bwDeferredAccessibleTrigger";
 
 // The menu or menu bar that shows an action: the one on screen when there
@@ -370,7 +517,8 @@ QAccessibleInterface* deferredFactory(const QString& className, QObject* object)
         return nullptr;
     const bool button = qobject_cast<QAbstractButton*>(object);
     const bool view = qobject_cast<QAbstractItemView*>(object);
-    if (!button && !view)
+    const bool tabs = qobject_cast<QTabBar*>(object);
+    if (!button && !view && !tabs)
         return nullptr;
     s_asking = true;
     QAccessibleInterface* qts = QAccessible::queryAccessibleInterface(object);
@@ -381,6 +529,8 @@ QAccessibleInterface* deferredFactory(const QString& className, QObject* object)
         return nullptr;
     if (view)
         return new DeferredSelection(qts);
+    if (tabs)
+        return new DeferredTabs(qts);
     return new DeferredActions(qts);
 }
 

@@ -13,11 +13,11 @@ class QString;
 // would.
 namespace AccessibleActions {
 
-// Puts the deferring in place for every button, list, table and tree of
-// the application, Qt's own dialogs' included; called before the first
-// control is made, and again harmlessly. A list's rows are chosen from the
-// event loop too, for a view that selects whole rows or columns (a row's
-// own toggle goes through its list then).
+// Puts the deferring in place for every button, list, table, tree and tab
+// bar of the application, Qt's own dialogs' included; called before the
+// first control is made, and again harmlessly. A list's rows and a tab
+// bar's tabs are chosen from the event loop too, for a view that selects
+// whole rows or columns (a row's own toggle goes through its list then).
 void install();
 
 // A menu item's action of the program's own menus, pressed through the
