@@ -5,7 +5,9 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
+#include <QCoreApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPersistentModelIndex>
@@ -393,10 +395,10 @@ QString withoutMnemonic(const QString& text)
     return plain;
 }
 
-// A leaf item of the program's menus. Qt's own menu item cannot be reached
-// to wrap, since Qt makes it only when no factory answers, so this one is
-// whole: what a screen reader reads of a menu item, and a press that
-// triggers the action from the event loop. The menu's shortcut is shown in
+// A leaf item of the program's menus (a bevel button's rows included). Qt's
+// own menu item cannot be reached to wrap, since Qt makes it only when no
+// factory answers, so this one is whole: what a screen reader reads of a
+// menu item, and a press that chooses it from the event loop. The menu's shortcut is shown in
 // the text after a tab rather than registered with Qt, so it is read from
 // there.
 class DeferredMenuItem : public QAccessibleInterface, public QAccessibleActionInterface {
@@ -493,8 +495,19 @@ public:
         // item off meanwhile. Dropped with the action, should it go first.
         QAction* action = m_action;
         QTimer::singleShot(0, action, [action] {
-            if (action->isEnabled())
-                action->trigger();
+            if (!action->isEnabled())
+                return;
+            // A menu that is up is left as a click leaves it: closed, its
+            // exec answering the item. Triggered alone, the item would leave
+            // it up, and a caller waiting on its exec with no choice.
+            auto* menu = qobject_cast<QMenu*>(shownIn(action));
+            if (menu && menu->isVisible()) {
+                menu->setActiveAction(action);
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QCoreApplication::sendEvent(menu, &enter);
+                return;
+            }
+            action->trigger();
         });
     }
 

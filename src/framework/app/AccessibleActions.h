@@ -21,8 +21,10 @@ namespace AccessibleActions {
 void install();
 
 // A menu item's action of the program's own menus, pressed through the
-// accessibility interface, is triggered from the event loop too. Qt's
-// dialogs' menus keep Qt's own items.
+// accessibility interface, is chosen from the event loop too: through its
+// menu, as a click chooses it, when the menu is up (the menu closes, and a
+// caller waiting on it gets the item), else triggered. Qt's dialogs' menus
+// keep Qt's own items.
 void deferTrigger(QAction* action);
 
 // A widget of the framework that takes what is asked of it through the
