@@ -18,7 +18,10 @@
 #include "security/SecureCodeWindow.h"
 #include "support/Mouse.h"
 #include "support/ReadLock.h"
+#include "support/Timeouts.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -87,6 +90,70 @@ TEST_F(NotesTest, DisplayNoteShowsALockedNoteOnlyWithItsCode)
         EXPECT_EQ(window->SaveThisRecord(), c.shown ? locked : -1);
         EXPECT_FALSE(window->Modified());
         EXPECT_EQ(window->NoteList()->RowPicture(0), padlock_16());
+    }
+}
+
+// A category row chosen through the accessibility interface, as a screen
+// reader chooses it (the row's toggle, or the list's selectRow), keeps the
+// caller waiting for no answer: when the shown note's edit cannot be saved,
+// the message comes after the call, and the category's first note shows.
+// The list takes several rows, so the row is added to the selection, as a
+// click with Ctrl adds it; "Home" sorts first and is the one shown.
+TEST_F(NotesTest, ACategoryChosenThroughAccessibilityReportsAFailedSaveAfterTheCall)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QAccessibleInterface* list, int row)> choose;
+    };
+    const std::vector<Case> cases = {
+        {"the row's toggle",
+         [](QAccessibleInterface* list, int row) {
+             list->tableInterface()->cellAt(row, 0)->actionInterface()->doAction(
+                 QAccessibleActionInterface::toggleAction());
+         }},
+        {"the list's selectRow",
+         [](QAccessibleInterface* list, int row) { list->tableInterface()->selectRow(row); }},
+    };
+    const qint64 work = addCategory("Work");
+    const qint64 home = addCategory("Home");
+    addNote(home, "a first", "first text");
+    std::vector<qint64> plans;
+    for (size_t i = 0; i < cases.size(); ++i)
+        plans.push_back(addNote(work, QString("Plan %1").arg(i), "stored"));
+    startProgram();
+    Listbox* categories = window->CatList();
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        window->LoadCats(rowOfId(categories, work));
+        window->DisplayNote(rowOfId(window->NoteList(), plans[i]), false);
+        ASSERT_EQ(window->SaveThisRecord(), plans[i]);
+        window->edNote()->setText("edited");
+        // The record is gone: the save's fetch fails.
+        ASSERT_TRUE(db()->SQLExecute("DELETE FROM Notes WHERE ID = " + QString::number(plans[i])));
+        ASSERT_TRUE(db()->Commit());
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(categories->widget());
+        ASSERT_NE(face, nullptr);
+        ASSERT_NE(face->tableInterface(), nullptr);
+        bool returned = false;
+        int told = 0;
+        bool toldAfterTheCall = false;
+        const ModalTestHook::Action answer = message("Unable to save the note.");
+        ModalTestHook::expect([&](Window* box) {
+            ++told;
+            toldAfterTheCall = returned;
+            answer(box);
+        });
+        c.choose(face, rowOfId(categories, home));
+        returned = true;
+        EXPECT_EQ(told, 0) << "told inside the call";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->edNote()->Text() == "first text"; },
+                                    bwtest::scaledMs(5000)))
+            << "the category's first note never showed";
+        EXPECT_EQ(told, 1);
+        EXPECT_TRUE(toldAfterTheCall);
+        EXPECT_TRUE(categories->Selected(rowOfId(categories, home)));
     }
 }
 

@@ -1,7 +1,9 @@
 #include "framework/controls/BevelButton.h"
 
+#include "framework/app/AccessibleActions.h"
 #include "framework/app/Window.h"
 
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QMenu>
 #include <QMouseEvent>
@@ -24,9 +26,23 @@ void setBevelButtonMenuAnswerForTesting(BevelButtonMenuAnswer answer)
 // A tool button drawn as a plain bevelled button, with the drop-down arrow
 // when it has a menu. Presses come to the owner: Qt's own menu handling
 // would decide itself when the menu shows and what a choice does.
-class BevelButtonWidget : public QToolButton {
+class BevelButtonWidget : public QToolButton, public AccessibleActions::Runner {
 public:
     explicit BevelButtonWidget(BevelButton* owner) : m_owner(owner) {}
+
+    // Pressed through the accessibility interface, the button drops its
+    // rows down as a click does: Qt's press would pop up the empty menu
+    // that is there for the arrow alone, and Qt's ShowMenu does nothing
+    // for a button whose menu drops at once.
+    void runAccessibleAction(const QString& action, const std::function<void()>& qts) override
+    {
+        if (m_owner->HasMenu() && (action == QAccessibleActionInterface::pressAction() ||
+                                   action == QAccessibleActionInterface::showMenuAction())) {
+            m_owner->handlePress();
+            return;
+        }
+        qts();
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override
@@ -115,6 +131,7 @@ int BevelButton::PopUpMenu()
     for (int row = 0; row < m_rows.size(); ++row) {
         QAction* action = menu.addAction(m_rows.at(row));
         action->setData(row);
+        AccessibleActions::deferTrigger(action);
         if (row == m_menuValue)
             menu.setActiveAction(action);
     }

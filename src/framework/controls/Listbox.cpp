@@ -1,5 +1,6 @@
 #include "framework/controls/Listbox.h"
 
+#include "framework/app/AccessibleActions.h"
 #include "framework/app/Window.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/input/Keyboard.h"
@@ -156,9 +157,20 @@ SeenPress& seenPress()
 
 } // namespace
 
-class ListboxView : public QTreeWidget {
+class ListboxView : public QTreeWidget, public AccessibleActions::Runner {
 public:
     explicit ListboxView(Listbox* owner) : m_owner(owner) {}
+
+    // Rows chosen through the accessibility interface are chosen as the
+    // user chooses them: one Change (Qt empties a single selection before
+    // it selects the row), and no list that requires a selection left with
+    // none.
+    void runAccessibleAction(const QString&, const std::function<void()>& qts) override
+    {
+        m_owner->beginBatch();
+        qts();
+        m_owner->endBatch(true);
+    }
 
     void settle()
     {

@@ -10,13 +10,16 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "support/QtPrinters.h"
 #include "support/Timeouts.h"
 
 // A screen reader presses a button through the accessibility interface and
@@ -31,7 +34,9 @@ public:
     Toolbar* toolbar = nullptr;
     PushButton* push = nullptr;
     BevelButton* bevel = nullptr;
+    BevelButton* sizes = nullptr;
     CheckBox* check = nullptr;
+    int noted = 0;
 
     // The widget a screen reader sees for the toolbar's one button.
     QWidget* toolbarButton() const
@@ -43,7 +48,8 @@ public:
     QAction* menuAction(const QString& name) { return menuBar()->find(name)->action(); }
 
 protected:
-    // Ask: "&Ask Again" (Cmd+K), a separator, "Later" (never enabled).
+    // Ask: "&Ask Again" (Cmd+K), a separator, "Later" (never enabled),
+    // "Note" (asks nothing).
     void Layout() override
     {
         setDesignSize(400, 200);
@@ -57,6 +63,7 @@ protected:
         later->setAutoEnable(false);
         later->setEnabled(false);
         menu->Append(later);
+        menu->Append(new MenuItem("miNote", "Note"));
         bar->Append(menu);
         setMenuBar(bar);
     }
@@ -64,6 +71,10 @@ protected:
     {
         AddMenuHandler("miAskAgain", [] {
             ask();
+            return true;
+        });
+        AddMenuHandler("miNote", [this] {
+            ++noted;
             return true;
         });
     }
@@ -85,6 +96,11 @@ protected:
         bevel = addNew<BevelButton>("bbAsk", 100, 60, 80, 22);
         bevel->setCaption("Ask");
         bevel->Action = [] { ask(); };
+        sizes = addNew<BevelButton>("bbSizes", 280, 60, 80, 22);
+        sizes->setCaption("Size");
+        sizes->setHasMenu(1);
+        for (const char* size : {"9", "10", "12"})
+            sizes->AddRow(size);
         check = addNew<CheckBox>("cbAsk", 190, 60, 80, 22);
         check->setCaption("Ask");
         check->Action = [] { ask(); };
@@ -215,7 +231,7 @@ TEST(AccessibleActions, MenuItemsReadAsTheMenuShowsThem)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, bwtest::scaledMs(5000)));
     QAccessibleInterface* menuFace = QAccessible::queryAccessibleInterface(menu);
     ASSERT_NE(menuFace, nullptr);
-    ASSERT_EQ(menuFace->childCount(), 3);
+    ASSERT_EQ(menuFace->childCount(), 4);
 
     struct Reading {
         int index;
@@ -263,5 +279,109 @@ TEST(AccessibleActions, MenuItemsReadAsTheMenuShowsThem)
     ASSERT_TRUE(QTest::qWaitFor([&] { return turned; }, bwtest::scaledMs(5000)));
     EXPECT_EQ(chosen, 0);
     menu->hide();
+    window->Close();
+}
+
+// An item of a popped-up menu whose command asks nothing: chosen through
+// the accessibility interface, it is chosen as a click chooses it, the menu
+// closed first, and the menu's loop ends with the choice.
+TEST(AccessibleActions, APoppedUpMenusItemClosesTheMenuAsAClickDoes)
+{
+    auto* window = Window::Create<AskingWindow>();
+    window->Show();
+    QMenu* menu = window->askMenu();
+    bool returned = false;
+    bool chosenInsideTheCall = false;
+    bool menuUpWhenChosen = true;
+    QObject::connect(window->menuAction("miNote"), &QAction::triggered, menu,
+                     [&] { menuUpWhenChosen = menu->isVisible(); });
+    QObject::connect(
+        menu, &QMenu::aboutToShow, menu,
+        [&] {
+            QTimer::singleShot(0, menu, [&] {
+                QAccessibleInterface* menuFace = QAccessible::queryAccessibleInterface(menu);
+                ASSERT_NE(menuFace, nullptr);
+                menuFace->child(3)->actionInterface()->doAction(
+                    QAccessibleActionInterface::pressAction());
+                chosenInsideTheCall = window->noted > 0;
+                returned = true;
+                // A menu left up would hold the test in its loop.
+                QTimer::singleShot(bwtest::scaledMs(5000), menu, [menu] { menu->hide(); });
+            });
+        },
+        Qt::SingleShotConnection);
+    window->menuBar()->find("AskMenu")->PopUp();
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(chosenInsideTheCall);
+    EXPECT_EQ(window->noted, 1);
+    EXPECT_FALSE(menuUpWhenChosen);
+    window->Close();
+}
+
+// A bevel button with a menu, pressed through the accessibility interface,
+// drops its own rows down after the call, as a click does (not the empty
+// menu Qt keeps on the button for its arrow); a row pressed there is chosen
+// after that call as a click chooses it: the menu closes and the button
+// takes the row.
+TEST(AccessibleActions, ABevelButtonsMenuDropsAndChoosesAsAClickDoes)
+{
+    auto* window = Window::Create<AskingWindow>();
+    window->Show();
+    BevelButton* sizes = window->sizes;
+    QAccessibleInterface* face = faceOf(sizes->widget());
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->actionInterface(), nullptr);
+    EXPECT_EQ(face->role(), QAccessible::ButtonMenu);
+    EXPECT_TRUE(face->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::showMenuAction()));
+    for (const QString& action :
+         {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()}) {
+        SCOPED_TRACE(action.toStdString());
+        sizes->setMenuValue(0);
+        std::vector<int> chosen;
+        sizes->Action = [&] { chosen.push_back(sizes->MenuValue()); };
+        bool returned = false;
+        bool droppedAfterTheCall = false;
+        QStringList dropped;
+        bool rowPressed = false;
+        bool chosenInsideTheRowsCall = false;
+        // The menu runs a loop of its own while it is up: what the user
+        // does there is done from that loop.
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            watch.stop();
+            droppedAfterTheCall = returned;
+            for (QAction* row : menu->actions())
+                dropped << row->text();
+            QAccessibleInterface* menuFace = faceOf(menu);
+            QAccessibleInterface* row =
+                menuFace && menuFace->childCount() == 3 ? menuFace->child(2) : nullptr;
+            if (!row || !row->actionInterface()) {
+                menu->hide();
+                return;
+            }
+            row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            rowPressed = true;
+            chosenInsideTheRowsCall = !chosen.empty();
+            // A menu left up would hold the test in its loop.
+            QTimer::singleShot(bwtest::scaledMs(5000), menu, [menu] { menu->hide(); });
+        });
+        watch.start();
+        face->actionInterface()->doAction(action);
+        returned = true;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !chosen.empty(); }, bwtest::scaledMs(5000)))
+            << "no choice was made";
+        watch.stop();
+        EXPECT_TRUE(droppedAfterTheCall) << "the menu came up inside the call, or never";
+        EXPECT_EQ(dropped, (QStringList{"9", "10", "12"}));
+        EXPECT_TRUE(rowPressed);
+        EXPECT_FALSE(chosenInsideTheRowsCall);
+        EXPECT_EQ(chosen, std::vector<int>{2});
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu is still up";
+    }
     window->Close();
 }

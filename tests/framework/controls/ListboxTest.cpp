@@ -7,9 +7,12 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/input/Keyboard.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@
 
 #include "support/Mouse.h"
 #include "support/QtPrinters.h"
+#include "support/Timeouts.h"
 
 namespace {
 
@@ -210,6 +214,115 @@ TEST_F(ListboxTest, ClicksSelectAndRaiseOneChangeEach)
     EXPECT_EQ(list->SelCount(), 1);
     EXPECT_TRUE(list->Selected(4));
     EXPECT_EQ(window->changes, 5);
+}
+
+namespace {
+struct AccessibleChoiceCase {
+    const char* name;
+    int selectionType;
+    bool requiresSelection;
+    int selectedBefore;
+    // What a screen reader calls, on the list's interface, for a row.
+    std::function<void(QAccessibleInterface* list, int row)> choose;
+    int row;
+    // ListIndex and ListCount at each Change.
+    std::vector<std::pair<int, int>> seenAtChange;
+};
+
+void toggle(QAccessibleInterface* list, int row)
+{
+    QAccessibleInterface* cell = list->tableInterface()->cellAt(row, 0);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->actionInterface(), nullptr);
+    cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+}
+} // namespace
+
+// A row chosen through the accessibility interface (its own toggle, or the
+// list's table calls, as the accessibility bus sends them) is chosen after
+// the call, as a click chooses it: one Change, and a list that requires a
+// selection is not left with none.
+TEST_F(ListboxTest, ARowChosenThroughAccessibilityIsChosenAfterTheCallAsAClickChoosesIt)
+{
+    const auto selectRow = [](QAccessibleInterface* l, int row) {
+        l->tableInterface()->selectRow(row);
+    };
+    const auto unselectRow = [](QAccessibleInterface* l, int row) {
+        l->tableInterface()->unselectRow(row);
+    };
+    const std::vector<AccessibleChoiceCase> cases = {
+        {"the row's toggle", Listbox::SelectionSingle, false, 0, toggle, 2, {{2, 3}}},
+        {"the list's selectRow", Listbox::SelectionSingle, false, 0, selectRow, 1, {{1, 3}}},
+        {"a second row's toggle", Listbox::SelectionMultiple, false, 0, toggle, 2, {{0, 3}}},
+        {"the last selected row's toggle, none required", Listbox::SelectionMultiple, false, 1,
+         toggle, 1, {{-1, 3}}},
+        {"the last selected row's toggle, one required", Listbox::SelectionMultiple, true, 1,
+         toggle, 1, {}},
+        {"the list's unselectRow, one required", Listbox::SelectionMultiple, true, 1, unselectRow,
+         1, {}},
+    };
+    fill({"a", "b", "c"});
+    for (const AccessibleChoiceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->setSelectionType(c.selectionType);
+        list->setRequiresSelection(c.requiresSelection);
+        list->setListIndex(c.selectedBefore);
+        window->changes = 0;
+        window->seenAtChange.clear();
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list->widget());
+        ASSERT_NE(face, nullptr);
+        ASSERT_NE(face->tableInterface(), nullptr);
+
+        c.choose(face, c.row);
+        EXPECT_EQ(window->changes, 0) << "chosen inside the call";
+        EXPECT_EQ(list->ListIndex(), c.selectedBefore);
+        // What the call queued runs before what is queued after it.
+        bool turned = false;
+        QTimer::singleShot(0, [&] { turned = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return turned; }, bwtest::scaledMs(5000)));
+        EXPECT_EQ(window->seenAtChange, c.seenAtChange);
+    }
+}
+
+// The row a screen reader chose is the one chosen after the call, should
+// the rows move meanwhile; none is, should that row go.
+TEST_F(ListboxTest, ARowChosenThroughAccessibilityIsFollowedShouldTheRowsMoveBeforeItIsChosen)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Listbox*)> meanwhile;
+        QString chosen; // empty: none
+    };
+    const std::vector<Case> cases = {
+        {"a row sorted in above it",
+         [](Listbox* l) {
+             l->AddRow("a");
+             l->Sort();
+         },
+         "c"},
+        {"the row removed", [](Listbox* l) { l->RemoveRow(1); }, ""},
+    };
+    // What was queued before runs before what is queued now: Qt lays the
+    // rows out for the accessibility interface after they are added.
+    const auto turn = [] {
+        bool turned = false;
+        QTimer::singleShot(0, [&] { turned = true; });
+        return QTest::qWaitFor([&] { return turned; }, bwtest::scaledMs(5000));
+    };
+    list->setSelectionType(Listbox::SelectionSingle);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->DeleteAllRows();
+        fill({"b", "c", "d"});
+        ASSERT_TRUE(turn());
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list->widget());
+        ASSERT_NE(face, nullptr);
+        ASSERT_NE(face->tableInterface(), nullptr);
+        EXPECT_TRUE(face->tableInterface()->selectRow(1));
+        c.meanwhile(list);
+        ASSERT_TRUE(turn());
+        EXPECT_EQ(list->ListIndex() < 0 ? QString() : list->List(list->ListIndex()), c.chosen);
+    }
 }
 
 TEST_F(ListboxTest, CellClickArrivesBeforeTheSelectionMoves)

@@ -3,7 +3,10 @@
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/PushButton.h"
 #include "support/Mouse.h"
+#include "support/Timeouts.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -105,4 +108,35 @@ TEST_F(TabPanelTest, ChangeFollowsProgramAndUserOnceEach)
     EXPECT_EQ(window->changes, (QStringList{"1", "0"}));
     EXPECT_TRUE(window->onFirst->widget()->isVisible());
     EXPECT_EQ(window->panel->Caption(1), "Database");
+}
+
+// A tab pressed through the accessibility interface (as a screen reader
+// presses it, through the tab bar's children) is chosen after the call, so
+// that a Change handler which asks something keeps no caller waiting.
+TEST_F(TabPanelTest, ATabPressedThroughAccessibilityIsChosenAfterTheCall)
+{
+    auto* tabs = static_cast<QTabWidget*>(window->panel->widget());
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs->tabBar());
+    ASSERT_NE(bar, nullptr);
+    for (const int tab : {1, 0}) {
+        SCOPED_TRACE(tab);
+        QAccessibleInterface* face = bar->child(tab);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->role(), QAccessible::PageTab);
+        EXPECT_EQ(face->text(QAccessible::Name), window->panel->Caption(tab));
+        EXPECT_EQ(face->parent(), bar);
+        EXPECT_EQ(bar->indexOfChild(face), tab);
+        EXPECT_EQ(bar->childAt(face->rect().center().x(), face->rect().center().y()), face);
+        ASSERT_NE(face->actionInterface(), nullptr);
+        ASSERT_TRUE(face->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+        window->changes.clear();
+
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(window->panel->Value(), 1 - tab) << "chosen inside the call";
+        EXPECT_TRUE(window->changes.isEmpty());
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return window->panel->Value() == tab; }, bwtest::scaledMs(5000)));
+        EXPECT_EQ(window->changes, QStringList{QString::number(tab)});
+    }
 }
