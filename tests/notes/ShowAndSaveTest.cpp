@@ -473,7 +473,9 @@ INSTANTIATE_TEST_SUITE_P(
         NoNoteShown{"FirstStartWithoutACategory", false, {}, [](MainWindow*) {}},
         NoNoteShown{"StartWithNoCategorySelected", true, "-1",
                     [](MainWindow* window) { ASSERT_EQ(window->CatList()->ListIndex(), -1); }},
-        NoNoteShown{"ACategoryMadeOnTheFirstStart", false, {},
+        NoNoteShown{"ACategoryMadeOnTheFirstStart",
+                    false,
+                    {},
                     [](MainWindow* window) {
                         ModalTestHook::expect([](Window* shown) {
                             auto* dialog = qobject_cast<CategoryWindow*>(shown);
@@ -484,12 +486,16 @@ INSTANTIATE_TEST_SUITE_P(
                         window->EditCategory(true);
                         ASSERT_EQ(window->CatList()->ListIndex(), 0);
                     }},
-        NoNoteShown{"AnEmptyCategoryAtStart", true, {},
+        NoNoteShown{"AnEmptyCategoryAtStart",
+                    true,
+                    {},
                     [](MainWindow* window) {
                         ASSERT_EQ(window->CatList()->Cell(window->CatList()->ListIndex(), 0),
                                   "Empty");
                     }},
-        NoNoteShown{"AnEmptyCategoryAfterANote", true, {},
+        NoNoteShown{"AnEmptyCategoryAfterANote",
+                    true,
+                    {},
                     [](MainWindow* window) {
                         Listbox* cats = window->CatList();
                         cats->setListIndex(bwtest::NotesProgramTest::rowOf(cats, "Work"));

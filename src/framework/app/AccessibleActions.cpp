@@ -398,9 +398,9 @@ QString withoutMnemonic(const QString& text)
 // A leaf item of the program's menus (a bevel button's rows included). Qt's
 // own menu item cannot be reached to wrap, since Qt makes it only when no
 // factory answers, so this one is whole: what a screen reader reads of a
-// menu item, and a press that chooses it from the event loop. The menu's shortcut is shown in
-// the text after a tab rather than registered with Qt, so it is read from
-// there.
+// menu item, and a press that chooses it from the event loop. The menu's
+// shortcut is shown in the text after a tab rather than registered with
+// Qt, so it is read from there.
 class DeferredMenuItem : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     explicit DeferredMenuItem(QAction* action) : m_action(action) {}

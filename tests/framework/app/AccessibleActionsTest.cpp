@@ -3,8 +3,8 @@
 #include "framework/controls/BevelButton.h"
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/PushButton.h"
-#include "framework/controls/Toolbar.h"
 #include "framework/controls/ToolButton.h"
+#include "framework/controls/Toolbar.h"
 #include "framework/menus/MenuBar.h"
 
 #include <QAccessible>
@@ -334,8 +334,8 @@ TEST(AccessibleActions, ABevelButtonsMenuDropsAndChoosesAsAClickDoes)
     EXPECT_EQ(face->role(), QAccessible::ButtonMenu);
     EXPECT_TRUE(face->actionInterface()->actionNames().contains(
         QAccessibleActionInterface::showMenuAction()));
-    for (const QString& action :
-         {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()}) {
+    for (const QString& action : {QAccessibleActionInterface::showMenuAction(),
+                                  QAccessibleActionInterface::pressAction()}) {
         SCOPED_TRACE(action.toStdString());
         sizes->setMenuValue(0);
         std::vector<int> chosen;

@@ -254,12 +254,27 @@ TEST_F(ListboxTest, ARowChosenThroughAccessibilityIsChosenAfterTheCallAsAClickCh
         {"the row's toggle", Listbox::SelectionSingle, false, 0, toggle, 2, {{2, 3}}},
         {"the list's selectRow", Listbox::SelectionSingle, false, 0, selectRow, 1, {{1, 3}}},
         {"a second row's toggle", Listbox::SelectionMultiple, false, 0, toggle, 2, {{0, 3}}},
-        {"the last selected row's toggle, none required", Listbox::SelectionMultiple, false, 1,
-         toggle, 1, {{-1, 3}}},
-        {"the last selected row's toggle, one required", Listbox::SelectionMultiple, true, 1,
-         toggle, 1, {}},
-        {"the list's unselectRow, one required", Listbox::SelectionMultiple, true, 1, unselectRow,
-         1, {}},
+        {"the last selected row's toggle, none required",
+         Listbox::SelectionMultiple,
+         false,
+         1,
+         toggle,
+         1,
+         {{-1, 3}}},
+        {"the last selected row's toggle, one required",
+         Listbox::SelectionMultiple,
+         true,
+         1,
+         toggle,
+         1,
+         {}},
+        {"the list's unselectRow, one required",
+         Listbox::SelectionMultiple,
+         true,
+         1,
+         unselectRow,
+         1,
+         {}},
     };
     fill({"a", "b", "c"});
     for (const AccessibleChoiceCase& c : cases) {
@@ -916,8 +931,17 @@ TEST_F(ListboxTest, RowIconsFollowThePictureAsItIsWhenGiven)
 // they were added.
 TEST_F(ListboxTest, SortOrdersByTheWholeKeyWhateverItsStart)
 {
-    const QStringList pieces = {"a", "A", "b", "ab", "abcdefgh", "ABCDEFGH", QString(QChar(0)),
-                                "z", QString::fromUtf8("\xC3\x9F"), QString::fromUtf8("\xF0\x90\x90\xA8"), " "};
+    const QStringList pieces = {"a",
+                                "A",
+                                "b",
+                                "ab",
+                                "abcdefgh",
+                                "ABCDEFGH",
+                                QString(QChar(0)),
+                                "z",
+                                QString::fromUtf8("\xC3\x9F"),
+                                QString::fromUtf8("\xF0\x90\x90\xA8"),
+                                " "};
     std::mt19937 random(3);
     QStringList names;
     for (int i = 0; i < 2000; ++i) {
@@ -991,7 +1015,11 @@ TEST_F(ListboxTest, SelectionAnswersFollowEveryKindOfChange)
         {"Shift+click", [&] { clickSome(Qt::ShiftModifier); }},
         {"arrow down", [&] { QTest::keyClick(tree(), Qt::Key_Down); }},
         {"Shift+arrow up", [&] { QTest::keyClick(tree(), Qt::Key_Up, Qt::ShiftModifier); }},
-        {"empty the list", [&] { if (random() % 4 == 0) list->DeleteAllRows(); }},
+        {"empty the list",
+         [&] {
+             if (random() % 4 == 0)
+                 list->DeleteAllRows();
+         }},
     };
     for (int n = 0; n < 600; ++n) {
         const auto& [name, step] = steps[random() % steps.size()];
