@@ -178,6 +178,28 @@ TEST(AccessibleActions, ReturnAtOnceAndTheCommandRunsAfterTheCall)
     window->Close();
 }
 
+namespace {
+
+// Presses the menu's item through the accessibility interface once the
+// menu is up (inside the menu's own loop), then runs afterTheCall.
+void pressOnceUp(QMenu* menu, int item, std::function<void()> afterTheCall)
+{
+    QObject::connect(
+        menu, &QMenu::aboutToShow, menu,
+        [menu, item, afterTheCall = std::move(afterTheCall)] {
+            QTimer::singleShot(0, menu, [menu, item, afterTheCall] {
+                QAccessibleInterface* menuFace = QAccessible::queryAccessibleInterface(menu);
+                ASSERT_NE(menuFace, nullptr);
+                menuFace->child(item)->actionInterface()->doAction(
+                    QAccessibleActionInterface::pressAction());
+                afterTheCall();
+            });
+        },
+        Qt::SingleShotConnection);
+}
+
+} // namespace
+
 // The same with the menu popped up over the window (a context menu), which
 // runs a loop of its own: the press returns at once, and the command runs
 // once the menu has gone.
@@ -196,19 +218,10 @@ TEST(AccessibleActions, APoppedUpMenusItemReturnsAtOnce)
         menuUpWhenAsked = menu->isVisible();
         question->Close();
     });
-    QObject::connect(
-        menu, &QMenu::aboutToShow, menu,
-        [&] {
-            QTimer::singleShot(0, menu, [&] {
-                QAccessibleInterface* menuFace = QAccessible::queryAccessibleInterface(menu);
-                ASSERT_NE(menuFace, nullptr);
-                menuFace->child(0)->actionInterface()->doAction(
-                    QAccessibleActionInterface::pressAction());
-                returned = true;
-                EXPECT_EQ(asked, 0) << "the command ran inside the call";
-            });
-        },
-        Qt::SingleShotConnection);
+    pressOnceUp(menu, 0, [&] {
+        returned = true;
+        EXPECT_EQ(asked, 0) << "the command ran inside the call";
+    });
     window->menuBar()->find("AskMenu")->PopUp();
     EXPECT_TRUE(QTest::qWaitFor([&] { return asked > 0; }, bwtest::scaledMs(5000)))
         << "the command never ran";
@@ -295,21 +308,12 @@ TEST(AccessibleActions, APoppedUpMenusItemClosesTheMenuAsAClickDoes)
     bool menuUpWhenChosen = true;
     QObject::connect(window->menuAction("miNote"), &QAction::triggered, menu,
                      [&] { menuUpWhenChosen = menu->isVisible(); });
-    QObject::connect(
-        menu, &QMenu::aboutToShow, menu,
-        [&] {
-            QTimer::singleShot(0, menu, [&] {
-                QAccessibleInterface* menuFace = QAccessible::queryAccessibleInterface(menu);
-                ASSERT_NE(menuFace, nullptr);
-                menuFace->child(3)->actionInterface()->doAction(
-                    QAccessibleActionInterface::pressAction());
-                chosenInsideTheCall = window->noted > 0;
-                returned = true;
-                // A menu left up would hold the test in its loop.
-                QTimer::singleShot(bwtest::scaledMs(5000), menu, [menu] { menu->hide(); });
-            });
-        },
-        Qt::SingleShotConnection);
+    pressOnceUp(menu, 3, [&] {
+        chosenInsideTheCall = window->noted > 0;
+        returned = true;
+        // A menu left up would hold the test in its loop.
+        QTimer::singleShot(bwtest::scaledMs(5000), menu, [menu] { menu->hide(); });
+    });
     window->menuBar()->find("AskMenu")->PopUp();
     EXPECT_TRUE(returned);
     EXPECT_FALSE(chosenInsideTheCall);
