@@ -19,10 +19,10 @@
 #include "support/Pdf.h"
 #include "support/RealSaveDialog.h"
 #include "support/Timeouts.h"
+#include "support/WhenModal.h"
 #include "support/WindowManagerFixture.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -33,7 +33,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <string>
 
@@ -175,22 +174,6 @@ protected:
     qint64 homeId = -1, workId = -1;
     QMap<QString, qint64> ids;
 };
-
-// Runs body on Qt's own dialog of type T once it is the active modal
-// widget, inside the dialog's own loop; gives up after ten seconds (scaled).
-template <typename T>
-void onQtDialog(const std::function<void(T*)>& body,
-                QDeadlineTimer deadline = QDeadlineTimer(bwtest::scaledMs(10000)))
-{
-    QTimer::singleShot(10, [body, deadline] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()))
-            body(dialog);
-        else if (!deadline.hasExpired())
-            onQtDialog<T>(body, deadline);
-        else
-            ADD_FAILURE() << "no " << T::staticMetaObject.className() << " came up";
-    });
-}
 
 QString fileText(const QString& path)
 {
@@ -394,7 +377,7 @@ TEST_F(ChosenNotesOnXTest, AnExportLeftOpenAcrossTheReLockWritesTheNoteAsked)
 
     bwtest::SaveDialogSeen seen;
     bool cameBack = false;
-    onQtDialog<QFileDialog>([&](QFileDialog* dialog) {
+    bwtest::whenModal<QFileDialog>([&](QFileDialog* dialog) {
         minimiseQtDialogAndComeBack(dialog);
         cameBack = true;
         bwtest::answerRealSaveDialog(&seen);
@@ -437,7 +420,7 @@ TEST_P(PrintAcrossTheReLockTest, TheNoteAskedIsPrinted)
 
     bool cameBack = false;
     if (c.pageSetupMinimised) {
-        onQtDialog<QPageSetupDialog>([&](QPageSetupDialog* dialog) {
+        bwtest::whenModal<QPageSetupDialog>([&](QPageSetupDialog* dialog) {
             minimiseQtDialogAndComeBack(dialog);
             cameBack = true;
             dialog->accept();
@@ -449,7 +432,7 @@ TEST_P(PrintAcrossTheReLockTest, TheNoteAskedIsPrinted)
         });
     } else {
         setPageSetupAnswerForTesting([](QPageLayout&) { return true; });
-        onQtDialog<QPrintDialog>([&](QPrintDialog* dialog) {
+        bwtest::whenModal<QPrintDialog>([&](QPrintDialog* dialog) {
             minimiseQtDialogAndComeBack(dialog);
             cameBack = true;
             // Printing to a file, where the dialog's own field says.

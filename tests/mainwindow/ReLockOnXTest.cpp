@@ -11,10 +11,10 @@
 #include "mainwindow/MainWindow.h"
 #include "prefs/PrefsWindow.h"
 #include "security/LogInWindow.h"
+#include "support/WhenModal.h"
 #include "support/WindowManagerFixture.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QPageLayout>
@@ -22,7 +22,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <string>
 
@@ -43,22 +42,6 @@ namespace {
 
 const QString kKey = "secret";
 constexpr int kRounds = 12;
-
-// Runs body on Qt's own dialog of type T once it is the active modal
-// widget, inside the dialog's own loop; gives up after ten seconds (scaled).
-template <typename T>
-void onQtDialog(const std::function<void(T*)>& body,
-                QDeadlineTimer deadline = QDeadlineTimer(bwtest::scaledMs(10000)))
-{
-    QTimer::singleShot(10, [body, deadline] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()))
-            body(dialog);
-        else if (!deadline.hasExpired())
-            onQtDialog<T>(body, deadline);
-        else
-            ADD_FAILURE() << "no " << T::staticMetaObject.className() << " came up";
-    });
-}
 
 // Runs inside the open window's own loop, with that window's widget.
 using Inside = std::function<void(QWidget*)>;
@@ -95,7 +78,7 @@ template <typename T>
 std::function<void(MainWindow*, const Inside&)> qtDialog(const char* menuItem)
 {
     return [menuItem](MainWindow* main, const Inside& inside) {
-        onQtDialog<T>([inside](T* dialog) {
+        bwtest::whenModal<T>([inside](T* dialog) {
             inside(dialog);
             dialog->reject();
         });

@@ -1,10 +1,10 @@
 #include "support/RealSaveDialog.h"
 #include "support/Timeouts.h"
+#include "support/WhenModal.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
-#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QItemSelectionModel>
@@ -18,27 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace bwtest {
-
-namespace {
-
-// Runs action on the modal widget of type T once it is the active one;
-// gives up after ten seconds (scaled).
-template <typename T>
-void whenModal(const std::function<void(T*)>& action,
-               QDeadlineTimer deadline = QDeadlineTimer(scaledMs(10000)))
-{
-    QTimer::singleShot(10, [action, deadline] {
-        if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            action(widget);
-        } else if (!deadline.hasExpired()) {
-            whenModal<T>(action, deadline);
-        } else {
-            ADD_FAILURE() << "no " << T::staticMetaObject.className() << " came up";
-        }
-    });
-}
-
-} // namespace
 
 void answerRealSaveDialog(SaveDialogSeen* seen, const QString& typed, bool replace)
 {

@@ -277,7 +277,8 @@ void Window::reportInsteadOfShowing()
     // field could hold a password.
     QStringList texts;
     for (Control* control : m_controls)
-        if (qobject_cast<Label*>(control) && control->Visible() && !control->snapshotText().isEmpty())
+        if (qobject_cast<Label*>(control) && control->Visible() &&
+            !control->snapshotText().isEmpty())
             texts << control->snapshotText();
     const QString line = QCoreApplication::applicationName() + QStringLiteral(": ") +
                          (m_title.isEmpty() ? QString() : m_title + QStringLiteral(": ")) +

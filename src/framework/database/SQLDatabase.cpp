@@ -321,7 +321,8 @@ bool isAsideOf(const QByteArray& entry, const QByteArray& name, const char* suff
     bool number = false;
     const QByteArray digits = rest.left(mark);
     *inode = digits.toULongLong(&number);
-    if (!number || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (!number ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     return std::all_of(rest.end() - kAsideRandomLength, rest.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -555,7 +556,8 @@ SQLDatabase::Activity SQLDatabase::activity() const
 {
     if (!m_connection->isOpen())
         return {};
-    return Activity{m_connection->statementsRun(), m_connection->pagesRead(), m_connection->commits()};
+    return Activity{m_connection->statementsRun(), m_connection->pagesRead(),
+                    m_connection->commits()};
 }
 
 qint64 SQLDatabase::dataVersion() const

@@ -84,7 +84,8 @@ qint64 SqliteConnection::pagesRead() const
     // (and deciphered, for a keyed file).
     int current = 0;
     int highest = 0;
-    if (!m_db || sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 0) != SQLITE_OK)
+    if (!m_db ||
+        sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 0) != SQLITE_OK)
         return 0;
     return current;
 }

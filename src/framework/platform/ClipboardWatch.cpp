@@ -528,7 +528,8 @@ void ClipboardWatch::takeAnswer(quint32 window, quint32 property)
     xcb_get_property_reply_t* reply = nullptr;
     if (property != XCB_NONE)
         reply = xcb_get_property_reply(
-            c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
+            c,
+            xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
             nullptr);
 
     if (question->target != XCB_NONE) {
@@ -609,8 +610,9 @@ void ClipboardWatch::finishText(quint32 window, bool offered)
         return;
     state.fetching = 0;
     state.overdue = false;
-    state.handover = Handover{offered ? std::optional<QString>(m_x->decode(asked.target, asked.type, asked.data))
-                                      : std::nullopt};
+    state.handover =
+        Handover{offered ? std::optional<QString>(m_x->decode(asked.target, asked.type, asked.data))
+                         : std::nullopt};
     announce(mode);
     // Handed over from the event loop, never from inside another question.
     QTimer::singleShot(0, this, [this, mode] { handOver(mode); });

@@ -49,6 +49,26 @@ protected:
         return values;
     }
 
+    // The categories of a copy of the file at path alone, without what
+    // lies beside it (a log, a journal), opened with key.
+    QStringList categoriesInTheFileAlone(const QString& path, const QString& key)
+    {
+        const QString copy = home.path() + "/copy.db";
+        QFile::remove(copy);
+        if (!QFile::copy(path, copy)) {
+            ADD_FAILURE() << "the file could not be copied";
+            return {};
+        }
+        SQLDatabase copied;
+        copied.setDatabaseFile(FolderItem(copy));
+        copied.setEncryptionKey(key);
+        if (!copied.Connect()) {
+            ADD_FAILURE() << copied.ErrorMessage().toStdString();
+            return {};
+        }
+        return column(copied, "SELECT Category FROM Categories ORDER BY ID");
+    }
+
     bwtest::FreshHome home;
     FolderItem file{home.path() + "/Brindlewick Notes.db"};
 };
@@ -404,14 +424,7 @@ TEST_F(SQLDatabaseTest, KeepsTheRollbackJournalAndTakesAFileOutOfWalMode)
             expected << "Mine";
 
             // The file alone, copied while the connection is open.
-            const QString copy = home.path() + "/copy.db";
-            QFile::remove(copy);
-            ASSERT_TRUE(QFile::copy(path, copy));
-            SQLDatabase copied;
-            copied.setDatabaseFile(FolderItem(copy));
-            copied.setEncryptionKey(key);
-            ASSERT_TRUE(copied.Connect()) << copied.ErrorMessage().toStdString();
-            EXPECT_EQ(column(copied, "SELECT Category FROM Categories ORDER BY ID"), expected);
+            EXPECT_EQ(categoriesInTheFileAlone(path, key), expected);
         }
     }
 }
@@ -738,14 +751,7 @@ TEST_F(SQLDatabaseTest, SoleUseIsRefusedWhileAnotherProgramHoldsTheFileAndHadOnc
                 << "a copy can be had again: " << db->ErrorMessage().toStdString();
 
             // The file alone holds every commit.
-            const QString copy = home.path() + "/copy.db";
-            QFile::remove(copy);
-            ASSERT_TRUE(QFile::copy(path, copy));
-            SQLDatabase copied;
-            copied.setDatabaseFile(FolderItem(copy));
-            copied.setEncryptionKey(key);
-            ASSERT_TRUE(copied.Connect()) << copied.ErrorMessage().toStdString();
-            EXPECT_EQ(column(copied, "SELECT Category FROM Categories ORDER BY ID"), c.expected);
+            EXPECT_EQ(categoriesInTheFileAlone(path, key), c.expected);
         }
     }
 }
